@@ -1,0 +1,27 @@
+#include "ui/app.h"
+
+#include "ui/fonts.h"
+#include "ui/icons.h"
+
+#include <QApplication>
+#include <cstdio>
+#include <cstdlib>
+
+namespace ui {
+
+void setUpApplication(QApplication &app)
+{
+    installFontSubstitutes();
+    app.setFont(defaultFont());
+    app.setWindowIcon(gameIcon());
+}
+
+void quitNow()
+{
+    // Unwinding the nested loops would let the handlers under them run on; nothing needs
+    // saving here, so the process simply ends.
+    std::fflush(nullptr);
+    std::_Exit(0);
+}
+
+} // namespace ui

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QColor>
+#include <QtGlobal>
+
+class QWidget;
+
+// Colour numbers as the game's layout gives them: red in the low byte, green in the
+// middle, blue in the high byte; 0x8000000F is the system's button face.
+namespace ui {
+
+using ColorNumber = quint32;
+
+inline constexpr ColorNumber red = 0xFF;
+inline constexpr ColorNumber green = 0xFF00;
+inline constexpr ColorNumber blue = 0xFF0000;
+inline constexpr ColorNumber black = 0;
+inline constexpr ColorNumber white = 0xFFFFFF;
+inline constexpr ColorNumber buttonFace = 0x8000000F;
+
+bool isSystemColor(ColorNumber n);
+
+// A plain colour number as a QColor; system colours come from the given widget's palette
+// (the application's palette without one).
+QColor toQColor(ColorNumber n, const QWidget *context = nullptr);
+
+// Text and background colours of a control. The number written is kept on the widget and
+// read back unchanged, since the game reads state back from its controls.
+void setForeColor(QWidget *w, ColorNumber n);
+ColorNumber foreColor(const QWidget *w);
+void setBackColor(QWidget *w, ColorNumber n);
+ColorNumber backColor(const QWidget *w);
+
+// Paints the widget again from its stored numbers, e.g. after the palette changed.
+void reapplyColors(QWidget *w);
+
+} // namespace ui

@@ -1,0 +1,77 @@
+#include "ui/fonts.h"
+
+#include <QFontDatabase>
+#include <QHash>
+#include <QStringList>
+#include <QWidget>
+
+namespace ui {
+namespace {
+
+QStringList candidates(const QString &windowsFamily)
+{
+    if (windowsFamily == msPGothic)
+        return {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP"),
+                QStringLiteral("VL PGothic"), QStringLiteral("TakaoPGothic")};
+    if (windowsFamily == msGothic)
+        return {QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans Mono CJK JP"), QStringLiteral("VL Gothic"),
+                QStringLiteral("TakaoGothic"), QStringLiteral("IPAPGothic")};
+    if (windowsFamily == timesNewRoman)
+        return {QStringLiteral("Liberation Serif"), QStringLiteral("Tinos"), QStringLiteral("DejaVu Serif")};
+    return {};
+}
+
+// Japanese glyphs for text in a Latin stand-in (a kanji in a Times label, say).
+const QStringList japaneseFallbacks = {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")};
+
+} // namespace
+
+void installFontSubstitutes()
+{
+    for (const QString &name : {msPGothic, msGothic, timesNewRoman}) {
+        QStringList list = candidates(name);
+        for (const QString &f : japaneseFallbacks)
+            if (!list.contains(f))
+                list << f;
+        QFont::insertSubstitutions(name, list);
+    }
+}
+
+QString standInFamily(const QString &windowsFamily)
+{
+    static QHash<QString, QString> cache;
+    const auto it = cache.constFind(windowsFamily);
+    if (it != cache.constEnd())
+        return *it;
+    const QStringList installed = QFontDatabase::families();
+    QString result = windowsFamily;
+    if (!installed.contains(windowsFamily)) {
+        for (const QString &c : candidates(windowsFamily)) {
+            if (installed.contains(c)) {
+                result = c;
+                break;
+            }
+        }
+    }
+    cache.insert(windowsFamily, result);
+    return result;
+}
+
+QFont font(const QString &windowsFamily, double pointSize, bool bold)
+{
+    QFont f;
+    QStringList families{standInFamily(windowsFamily)};
+    for (const QString &fb : japaneseFallbacks)
+        if (!families.contains(fb))
+            families << fb;
+    f.setFamilies(families);
+    f.setPointSizeF(pointSize);
+    f.setBold(bold);
+    return f;
+}
+
+QFont defaultFont() { return font(msPGothic, 9); }
+
+void applyDefaultFont(QWidget *window) { window->setFont(defaultFont()); }
+
+} // namespace ui

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <cmath>
+
+// Layout sizes are in twips: 1440 to the inch, 15 to a logical pixel at 96 dpi.
+// Qt scales logical pixels to device pixels itself, so HiDPI needs nothing here.
+namespace ui {
+
+inline constexpr int twipsPerPixel = 15;
+
+constexpr int twipsToPixels(int twips)
+{
+    // Round half away from zero, so odd sizes such as 1401 twips land on the nearer pixel.
+    return twips >= 0 ? (twips + twipsPerPixel / 2) / twipsPerPixel
+                      : -((-twips + twipsPerPixel / 2) / twipsPerPixel);
+}
+
+constexpr int pixelsToTwips(int pixels) { return pixels * twipsPerPixel; }
+
+inline QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
+}
+
+inline QSize twipsSize(int width, int height) { return QSize(twipsToPixels(width), twipsToPixels(height)); }
+
+} // namespace ui

@@ -1,0 +1,94 @@
+#include "scripted.h"
+
+#include "ui/app.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+namespace testing {
+
+double ScriptedClock::secondsSinceMidnight()
+{
+    ++readings;
+    const double value = now;
+    now += step;
+    return value;
+}
+
+void ScriptedRandom::push(std::initializer_list<double> values)
+{
+    for (double v : values)
+        queue.enqueue(v);
+}
+
+double ScriptedRandom::next()
+{
+    ++draws;
+    return queue.isEmpty() ? fallback : queue.dequeue();
+}
+
+void ScriptedRandom::reseed(double) { ++reseeds; }
+
+void ScriptedDialogs::errorBox(QWidget *, const QString &text, const QString &title)
+{
+    boxes.append({QStringLiteral("error"), text, title});
+    if (whileOpen)
+        whileOpen(boxes.last());
+}
+
+QString ScriptedDialogs::inputBox(QWidget *, const QString &prompt, const QString &title)
+{
+    boxes.append({QStringLiteral("input"), prompt, title});
+    if (whileOpen)
+        whileOpen(boxes.last());
+    return answers.isEmpty() ? QString() : answers.takeFirst();
+}
+
+void ScriptedDialogs::beep() { ++beeps; }
+
+void ScriptedEvents::doEvents()
+{
+    ++passes;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (onPass)
+        onPass();
+}
+
+void ScriptedEvents::idle(int) { }
+
+std::shared_ptr<bool> onNextModal(std::function<void(QWidget *)> action, int timeoutMs)
+{
+    auto ran = std::make_shared<bool>(false);
+    auto *poll = new QTimer;
+    auto *elapsed = new QElapsedTimer;
+    elapsed->start();
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, [poll, elapsed, ran, action, timeoutMs] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal && modal->isVisible()) {
+            poll->stop();
+            *ran = true;
+            action(modal);
+        } else if (elapsed->elapsed() > timeoutMs) {
+            poll->stop();
+        } else {
+            return;
+        }
+        poll->deleteLater();
+        delete elapsed;
+    });
+    poll->start();
+    return ran;
+}
+
+void setUpTestApplication()
+{
+    if (auto *app = qobject_cast<QApplication *>(QCoreApplication::instance()))
+        ui::setUpApplication(*app);
+}
+
+} // namespace testing
