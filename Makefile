@@ -24,3 +24,6 @@ build: configure
 
 clean:
 	rm -rf $(BUILD)
+
+bench: build
+	bash bench/run.sh $(BUILD)
