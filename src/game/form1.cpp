@@ -25,7 +25,7 @@
 
 namespace {
 
-const QString creditLine = QStringLiteral("Dreb Game 制作チーム　作");
+const QString creditLine = QStringLiteral("作：ドレブ工房");
 const QString titleStatus = QStringLiteral("ＩＭＥを切ってから「開始(S)」を選んで下さい。");
 
 enum class Frame { None, Single };
@@ -39,13 +39,10 @@ W *place(W *w, const QString &name, int left, int top, int width, int height)
     return w;
 }
 
-QLabel *styleLabel(QLabel *l, Frame frame, Align align)
+ui::Label *styleLabel(ui::Label *l, Frame frame, Align align)
 {
-    if (frame == Frame::Single) {
-        l->setFrameStyle(QFrame::Box | QFrame::Plain);
-        l->setLineWidth(1);
-    }
-    l->setAlignment(align == Align::Centre ? Qt::AlignHCenter | Qt::AlignTop : Qt::AlignLeft | Qt::AlignTop);
+    l->setSingleFrame(frame == Frame::Single);
+    l->setAlignment(align == Align::Centre ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
     return l;
 }
 
@@ -109,11 +106,11 @@ void Form1::buildLayout()
     ui::setForeColor(ラベル問題文, 0xC000C0);
     styleLabel(ラベル問題文, Frame::None, Align::TopLeft);
 
-    ラベル問題文2 = place(new QLabel(client), QStringLiteral("ラベル問題文2"), 1320, 360, 1695, 255);
+    ラベル問題文2 = place(new ui::Label(client), QStringLiteral("ラベル問題文2"), 1320, 360, 1695, 255);
     ラベル問題文2->setFont(ui::font(ui::msPGothic, 12));
     styleLabel(ラベル問題文2, Frame::None, Align::TopLeft);
 
-    ラベル答え = place(new QLabel(QStringLiteral("答え"), client), QStringLiteral("ラベル答え"), 120, 720, 375, 255);
+    ラベル答え = place(new ui::Label(QStringLiteral("答え"), client), QStringLiteral("ラベル答え"), 120, 720, 375, 255);
     styleLabel(ラベル答え, Frame::None, Align::TopLeft);
 
     テキスト答え = place(new QLineEdit(client), QStringLiteral("テキスト答え"), 600, 720, 2415, 375);
@@ -128,14 +125,14 @@ void Form1::buildLayout()
                     720, 1095, 375);
     ボタン対策5->setEnabled(false);
 
-    ラベル判定 = place(new QLabel(client), QStringLiteral("ラベル判定"), 5280, 240, 855, 855);
+    ラベル判定 = place(new ui::Label(client), QStringLiteral("ラベル判定"), 5280, 240, 855, 855);
     ラベル判定->setFont(ui::font(ui::msPGothic, 36));
     ui::setForeColor(ラベル判定, ui::blue);
     styleLabel(ラベル判定, Frame::Single, Align::Centre);
     ラベル判定->setAccessibleName(QStringLiteral("判定"));
 
     // Altimeter
-    Label5 = place(new QLabel(QStringLiteral("高度計：はみ出ると１機失います。"), client), QStringLiteral("Label5"),
+    Label5 = place(new ui::Label(QStringLiteral("高度計：はみ出ると１機失います。"), client), QStringLiteral("Label5"),
                    120, 1320, 2655, 255);
     styleLabel(Label5, Frame::None, Align::TopLeft);
     高度計 = place(new ui::DrawBox(client), QStringLiteral("高度計"), 120, 1680, 1335, 1401);
@@ -147,15 +144,15 @@ void Form1::buildLayout()
                            2400, 975, 375));
 
     // Temperature
-    Label6 = place(new QLabel(QStringLiteral("現在温度：20℃～25℃が快適な温度です。"), client),
+    Label6 = place(new ui::Label(QStringLiteral("現在温度：20℃～25℃が快適な温度です。"), client),
                    QStringLiteral("Label6"), 3000, 1320, 3255, 255);
     styleLabel(Label6, Frame::None, Align::TopLeft);
-    ラベル温度 = place(new QLabel(QStringLiteral("23"), client), QStringLiteral("ラベル温度"), 3120, 1800, 615, 615);
+    ラベル温度 = place(new ui::Label(QStringLiteral("23"), client), QStringLiteral("ラベル温度"), 3120, 1800, 615, 615);
     ラベル温度->setFont(ui::font(ui::msPGothic, 24));
     ui::setForeColor(ラベル温度, 0x80FF);
     styleLabel(ラベル温度, Frame::Single, Align::Centre);
     ラベル温度->setAccessibleName(QStringLiteral("現在温度"));
-    Label8 = place(new QLabel(QStringLiteral("℃です。"), client), QStringLiteral("Label8"), 3840, 2160, 855, 255);
+    Label8 = place(new ui::Label(QStringLiteral("℃です。"), client), QStringLiteral("Label8"), 3840, 2160, 855, 255);
     Label8->setFont(ui::font(ui::msPGothic, 12));
     styleLabel(Label8, Frame::None, Align::TopLeft);
     auto *heating = place(new QRadioButton(QStringLiteral("暖房を入れる(&H)"), client),
@@ -169,24 +166,24 @@ void Form1::buildLayout()
                            QStringLiteral("ボタン対策2(2)"), 3240, 2880, 1575, 255));
 
     // Alarm lamp and level
-    Label9 = place(new QLabel(QStringLiteral("警報装置：赤くなったらボタンを押してください。"), client),
+    Label9 = place(new ui::Label(QStringLiteral("警報装置：赤くなったらボタンを押してください。"), client),
                    QStringLiteral("Label9"), 120, 3360, 2415, 375);
     Label9->setWordWrap(true);
     styleLabel(Label9, Frame::None, Align::TopLeft);
-    ラベル警報 = place(new QLabel(QStringLiteral("●"), client), QStringLiteral("ラベル警報"), 240, 3840, 1095, 1095);
+    ラベル警報 = place(new ui::Label(QStringLiteral("●"), client), QStringLiteral("ラベル警報"), 240, 3840, 1095, 1095);
     ラベル警報->setFont(ui::font(ui::msPGothic, 48));
     ui::setForeColor(ラベル警報, ui::green);
     styleLabel(ラベル警報, Frame::Single, Align::Centre);
     ラベル警報->setAccessibleName(QStringLiteral("警報ランプ"));
     ボタン対策3 = place(new QPushButton(QStringLiteral("警報解除(&R)"), client), QStringLiteral("ボタン対策3"), 1440,
                     3840, 1215, 375);
-    ラベル難易度表示 = place(new QLabel(QStringLiteral("Normal"), client), QStringLiteral("ラベル難易度表示"), 240, 5040,
+    ラベル難易度表示 = place(new ui::Label(QStringLiteral("Normal"), client), QStringLiteral("ラベル難易度表示"), 240, 5040,
                        2415, 495);
     ラベル難易度表示->setFont(ui::font(ui::timesNewRoman, 21.75));
     styleLabel(ラベル難易度表示, Frame::Single, Align::Centre);
 
     // Position box
-    Label11 = place(new QLabel(QStringLiteral("現在位置：はみ出ると１機失います。"), client), QStringLiteral("Label11"),
+    Label11 = place(new ui::Label(QStringLiteral("現在位置：はみ出ると１機失います。"), client), QStringLiteral("Label11"),
                     3000, 3360, 2895, 255);
     styleLabel(Label11, Frame::None, Align::TopLeft);
     現在位置 = place(new ui::DrawBox(client), QStringLiteral("現在位置"), 3000, 3720, 1800, 1800);
@@ -283,6 +280,7 @@ void Form1::ResetToTitle()
     ラベル問題文2->move(ラベル問題文->x() + ラベル問題文->width(), ラベル問題文2->y());
     setAnswerLocked(true);
     テキスト答え->setText(creditLine);
+    テキスト答え->setCursorPosition(0);
     ラベル答え->hide();
     ボタン解答->setText(QStringLiteral("開始(&S)"));
     DisableHazardControls();

@@ -41,28 +41,28 @@ public:
     // Question strip
     QFrame *Line1, *Line2, *Line3, *Line4;
     ui::Label *ラベル問題文;
-    QLabel *ラベル問題文2;
-    QLabel *ラベル答え;
+    ui::Label *ラベル問題文2;
+    ui::Label *ラベル答え;
     QLineEdit *テキスト答え;
     QPushButton *ボタン解答;
     QPushButton *ボタン対策5;
-    QLabel *ラベル判定;
+    ui::Label *ラベル判定;
     // Altimeter
-    QLabel *Label5;
+    ui::Label *Label5;
     ui::DrawBox *高度計;
     ui::ControlArray<QPushButton> ボタン対策1;
     // Temperature
-    QLabel *Label6;
-    QLabel *ラベル温度;
-    QLabel *Label8;
+    ui::Label *Label6;
+    ui::Label *ラベル温度;
+    ui::Label *Label8;
     ui::ControlArray<QRadioButton> ボタン対策2;
     // Alarm lamp and level
-    QLabel *Label9;
-    QLabel *ラベル警報;
+    ui::Label *Label9;
+    ui::Label *ラベル警報;
     QPushButton *ボタン対策3;
-    QLabel *ラベル難易度表示;
+    ui::Label *ラベル難易度表示;
     // Position box
-    QLabel *Label11;
+    ui::Label *Label11;
     ui::DrawBox *現在位置;
     ui::ControlArray<QPushButton> ボタン対策4;
     // Along the bottom and out of sight

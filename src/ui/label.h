@@ -4,8 +4,9 @@
 
 namespace ui {
 
-// A label that can size itself to its caption: the new width holds as soon as the
-// caption is set, so code may place other controls by it at once.
+// A label as the game's windows use it. It can size itself to its caption (the new width
+// holds as soon as the caption is set, so code may place other controls by it at once),
+// and its single frame is drawn black whatever the text colour is.
 class Label : public QLabel
 {
 public:
@@ -15,8 +16,15 @@ public:
     bool autoSize() const { return m_autoSize; }
     void setCaption(const QString &caption);
 
+    void setSingleFrame(bool on);
+    bool singleFrame() const { return m_singleFrame; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
 private:
     bool m_autoSize = false;
+    bool m_singleFrame = false;
 };
 
 } // namespace ui
