@@ -1,0 +1,252 @@
+#include "scripted.h"
+#include "ui/colors.h"
+#include "ui/controlarray.h"
+#include "ui/drawbox.h"
+#include "ui/fonts.h"
+#include "ui/form.h"
+#include "ui/timer.h"
+#include "ui/twips.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRawFont>
+#include <QtTest>
+
+class TestUi : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { testing::setUpTestApplication(); }
+
+    void twipsConvertBothWays_data();
+    void twipsConvertBothWays();
+    void colourNumbersReadBackAsWritten_data();
+    void colourNumbersReadBackAsWritten();
+    void colourNumbersMapRedToTheLowByte();
+    void buttonFaceIsTheWindowBackground();
+    void fontStandInsHoldJapaneseGlyphs_data();
+    void fontStandInsHoldJapaneseGlyphs();
+    void drawBoxDrawsInTwipsAndClips();
+    void controlArrayDeliversTheMemberIndex();
+    void timerIntervalChangeNeitherStartsNorStops();
+    void formRunsLoadAtEveryOpeningAndDestroysControlsOnClose();
+    void modelessShowOfAnOpenFormOnlyBringsItToTheFront();
+    void dialogIgnoresEscape();
+};
+
+void TestUi::twipsConvertBothWays_data()
+{
+    QTest::addColumn<int>("twips");
+    QTest::addColumn<int>("pixels");
+    QTest::newRow("client width") << 6300 << 420;
+    QTest::newRow("client height") << 6030 << 402;
+    QTest::newRow("zero") << 0 << 0;
+    QTest::newRow("one pixel") << 15 << 1;
+    QTest::newRow("altimeter height rounds down") << 1401 << 93;
+    QTest::newRow("to the nearer pixel, down") << 22 << 1;
+    QTest::newRow("to the nearer pixel, up") << 23 << 2;
+    QTest::newRow("negative") << -100 << -7;
+}
+
+void TestUi::twipsConvertBothWays()
+{
+    QFETCH(int, twips);
+    QFETCH(int, pixels);
+    QCOMPARE(ui::twipsToPixels(twips), pixels);
+    if (twips % ui::twipsPerPixel == 0)
+        QCOMPARE(ui::pixelsToTwips(pixels), twips);
+}
+
+void TestUi::colourNumbersReadBackAsWritten_data()
+{
+    QTest::addColumn<quint32>("number");
+    QTest::newRow("red") << quint32(0xFF);
+    QTest::newRow("black") << quint32(0);
+    QTest::newRow("white") << quint32(0xFFFFFF);
+    QTest::newRow("purple") << quint32(0xC000C0);
+    QTest::newRow("light grey") << quint32(0xC0C0C0);
+    QTest::newRow("button face") << quint32(0x8000000F);
+}
+
+void TestUi::colourNumbersReadBackAsWritten()
+{
+    QFETCH(quint32, number);
+    QLabel label;
+    QLineEdit edit;
+    ui::setForeColor(&label, number);
+    ui::setBackColor(&label, number);
+    ui::setForeColor(&edit, number);
+    ui::setBackColor(&edit, number);
+    QCOMPARE(ui::foreColor(&label), number);
+    QCOMPARE(ui::backColor(&label), number);
+    QCOMPARE(ui::foreColor(&edit), number);
+    QCOMPARE(ui::backColor(&edit), number);
+}
+
+void TestUi::colourNumbersMapRedToTheLowByte()
+{
+    QCOMPARE(ui::toQColor(0xFF), QColor(255, 0, 0));
+    QCOMPARE(ui::toQColor(0xFF00), QColor(0, 255, 0));
+    QCOMPARE(ui::toQColor(0xFF0000), QColor(0, 0, 255));
+    QCOMPARE(ui::toQColor(0x80FF), QColor(255, 128, 0));
+    QLabel label;
+    ui::setForeColor(&label, 0xC000C0);
+    QCOMPARE(label.palette().color(QPalette::WindowText), QColor(0xC0, 0, 0xC0));
+}
+
+void TestUi::buttonFaceIsTheWindowBackground()
+{
+    QWidget window;
+    QPalette p = window.palette();
+    p.setColor(QPalette::Window, QColor(10, 20, 30));
+    p.setColor(QPalette::Button, QColor(200, 100, 50));
+    window.setPalette(p);
+    auto *label = new QLabel(QStringLiteral("x"), &window);
+    ui::setForeColor(label, ui::buttonFace);
+    QCOMPARE(label->palette().color(QPalette::WindowText), QColor(10, 20, 30));
+}
+
+void TestUi::fontStandInsHoldJapaneseGlyphs_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("proportional gothic") << ui::msPGothic << QStringLiteral("IPAPGothic");
+    QTest::newRow("fixed gothic") << ui::msGothic << QStringLiteral("IPAGothic");
+    QTest::newRow("serif") << ui::timesNewRoman << QStringLiteral("Liberation Serif");
+}
+
+void TestUi::fontStandInsHoldJapaneseGlyphs()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, expected);
+    const QFont f = ui::font(family, 12);
+    QCOMPARE(QFontInfo(f).family(), expected);
+    if (family == ui::timesNewRoman)
+        return; // a Latin font: Japanese comes from the fallbacks
+    const QRawFont raw = QRawFont::fromFont(f);
+    for (const QChar c : QStringLiteral("得点記録ゲームオーバー℃＋－×÷○●"))
+        QVERIFY2(raw.supportsCharacter(c), qPrintable(QStringLiteral("no glyph for ") + c));
+}
+
+void TestUi::drawBoxDrawsInTwipsAndClips()
+{
+    ui::DrawBox box;
+    box.resize(ui::twipsSize(1800, 1800));
+    box.setBackColor(0xC0FFFF);
+    box.setFillColor(ui::red);
+    box.setFillSolid(true);
+    box.line(0, 750, 1800, 750, ui::red);
+    box.circle(0, 0, 50, ui::red); // only a quarter lies inside
+    box.circle(900, 900, 50, ui::red);
+    const QImage img = box.grab().toImage();
+    QCOMPARE(img.size(), QSize(120, 120));
+    QCOMPARE(QColor(img.pixel(60, 50)), QColor(Qt::red));   // the line at 750 twips = 50 px
+    QCOMPARE(QColor(img.pixel(60, 60)), QColor(Qt::red));   // the dot's centre, filled
+    QCOMPARE(QColor(img.pixel(1, 1)), QColor(Qt::red));     // the quarter dot in the corner
+    QCOMPARE(QColor(img.pixel(60, 80)), QColor(0xFF, 0xFF, 0xC0));
+    box.cls();
+    QVERIFY(box.shapes().isEmpty());
+    QCOMPARE(QColor(box.grab().toImage().pixel(60, 50)), QColor(0xFF, 0xFF, 0xC0));
+}
+
+void TestUi::controlArrayDeliversTheMemberIndex()
+{
+    QWidget parent;
+    ui::ControlArray<QPushButton> buttons;
+    for (int i : {9, 12, 16})
+        buttons.add(i, new QPushButton(&parent));
+    QList<int> clicked;
+    buttons.connect(&QPushButton::clicked, [&](int index) { clicked << index; });
+    buttons[12]->click();
+    buttons[16]->click();
+    buttons[9]->click();
+    QCOMPARE(clicked, (QList<int>{12, 16, 9}));
+    QCOMPARE(buttons[3], nullptr);
+}
+
+void TestUi::timerIntervalChangeNeitherStartsNorStops()
+{
+    ui::Timer timer;
+    timer.setInterval(1500);
+    QVERIFY(!timer.isEnabled());
+    timer.setInterval(500);
+    QVERIFY(!timer.isEnabled());
+    timer.setEnabled(true);
+    timer.setInterval(1000);
+    QVERIFY(timer.isEnabled());
+    QCOMPARE(timer.interval(), 1000);
+    timer.setEnabled(false);
+    QVERIFY(!timer.isEnabled());
+}
+
+namespace {
+class CountingForm : public ui::Form
+{
+public:
+    int loads = 0;
+    QPointer<QLabel> label;
+    QString shown;
+
+protected:
+    QWidget *build(QWidget *owner) override
+    {
+        auto *w = new ui::Dialog(owner);
+        label = new QLabel(QStringLiteral("fresh"), w);
+        return w;
+    }
+    void load() override
+    {
+        ++loads;
+        shown = label->text();
+    }
+};
+} // namespace
+
+void TestUi::formRunsLoadAtEveryOpeningAndDestroysControlsOnClose()
+{
+    CountingForm form;
+    for (int opening = 1; opening <= 2; ++opening) {
+        const auto ran = testing::onNextModal([&](QWidget *) {
+            QVERIFY(form.isOpen());
+            form.label->setText(QStringLiteral("changed by the player"));
+            form.close();
+        });
+        form.showModal(nullptr);
+        QVERIFY(*ran);
+        QCOMPARE(form.loads, opening);
+        QCOMPARE(form.shown, QStringLiteral("fresh"));
+        QVERIFY(!form.isOpen());
+        QVERIFY(form.label.isNull());
+    }
+}
+
+void TestUi::modelessShowOfAnOpenFormOnlyBringsItToTheFront()
+{
+    CountingForm form;
+    form.showModeless(nullptr);
+    QWidget *first = form.window();
+    QVERIFY(first && first->isVisible());
+    form.showModeless(nullptr);
+    QCOMPARE(form.window(), first);
+    QCOMPARE(form.loads, 1);
+    form.close();
+    QTRY_VERIFY(!form.isOpen());
+    form.showModeless(nullptr);
+    QCOMPARE(form.loads, 2);
+    form.close();
+}
+
+void TestUi::dialogIgnoresEscape()
+{
+    ui::Dialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.result(), 0);
+}
+
+QTEST_MAIN(TestUi)
+#include "tst_ui.moc"
