@@ -1,8 +1,123 @@
 #include "dialogs/form2.h"
 
+#include "dialogs/levels.h"
+#include "game/form1.h"
+#include "ui/colors.h"
+#include "ui/fonts.h"
+#include "ui/icons.h"
+#include "ui/label.h"
+#include "ui/twips.h"
+
+#include <QEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+template <class W>
+W *place(W *w, const QString &name, int left, int top, int width, int height)
+{
+    w->setObjectName(name);
+    w->setGeometry(ui::twipsRect(left, top, width, height));
+    return w;
+}
+
+// Enter on a focused option presses the dialog's OK button, as Enter anywhere in the
+// dialog does; Qt's radio buttons would otherwise let the key pass unseen.
+class EnterPressesOk : public QObject
+{
+public:
+    EnterPressesOk(QPushButton *ok, QObject *parent) : QObject(parent), m_ok(ok) { }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_ok) {
+                m_ok->click();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QPointer<QPushButton> m_ok;
+};
+
+} // namespace
+
 QWidget *Form2::build(QWidget *owner)
 {
     auto *w = new ui::Dialog(owner);
+    w->setObjectName(QStringLiteral("Form2"));
     w->setWindowTitle(QStringLiteral("難易度の設定"));
+    w->setWindowIcon(ui::gameIcon());
+    w->setClientSizeTwips(4545, 3255);
+
+    // Created in tab order: OK, the options, Cancel, so the focus starts on OK.
+    Command1 = place(new QPushButton(QStringLiteral("&OK"), w), QStringLiteral("Command1"), 3120, 1320, 1215, 375);
+    Command1->setDefault(true);
+    Command1->setToolTip(QStringLiteral("このダイアログ・ボックスを閉じ、設定を有効にします。"));
+
+    Label2 = place(new QLabel(QStringLiteral("注意"), w), QStringLiteral("Label2"), 120, 120, 615, 255);
+    Label2->setFont(ui::font(ui::msPGothic, 12));
+    Label1 = place(new QLabel(QStringLiteral("ゲームを始める前に、必ずＩＭＥ（もしくはＡＴＯＫ）を切っておいてください。"), w),
+                   QStringLiteral("Label1"), 120, 480, 3855, 375);
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    Frame1 = place(new QGroupBox(QStringLiteral("ゲームレベルの設定"), w), QStringLiteral("Frame1"), 120, 1200, 2535,
+                   1815);
+    static constexpr int optionWidth[4] = {1215, 1215, 1095, 855};
+    auto *enter = new EnterPressesOk(Command1, w);
+    Option1.clear();
+    for (int i = 0; i < 4; ++i) {
+        const levels::Level &level = levels::table()[i];
+        auto *option = place(new QRadioButton(level.optionCaption, Frame1), QStringLiteral("Option1(%1)").arg(i), 240,
+                             360 + 360 * i, optionWidth[i], 255);
+        option->setToolTip(level.optionTip);
+        option->installEventFilter(enter);
+        Option1.add(i, option);
+    }
+    Option1[1]->setChecked(true);
+
+    Command2 = place(new QPushButton(QStringLiteral("&Cancel"), w), QStringLiteral("Command2"), 3120, 1800, 1215, 375);
+    Command2->setToolTip(QStringLiteral("このダイアログ・ボックスを閉じ、設定を無効にします。"));
+
+    QWidget::setTabOrder(Command1, Option1[0]);
+    for (int i = 0; i < 3; ++i)
+        QWidget::setTabOrder(Option1[i], Option1[i + 1]);
+    QWidget::setTabOrder(Option1[3], Command2);
+    Command1->setFocus();
+
+    QObject::connect(Command1, &QPushButton::clicked, w, [this] { Command1_Click(); });
+    QObject::connect(Command2, &QPushButton::clicked, w, [this] { Command2_Click(); });
     return w;
 }
+
+void Form2::load()
+{
+    const int index = levels::levelIndex(m_main.Timer1.interval());
+    if (QRadioButton *option = Option1[index])
+        option->setChecked(true);
+}
+
+void Form2::Command1_Click()
+{
+    for (int i = 0; i < 4; ++i) {
+        if (Option1[i]->isChecked()) {
+            const levels::Level &level = levels::table()[i];
+            m_main.Timer1.setInterval(level.interval);
+            m_main.ラベル難易度表示->setCaption(level.name);
+            ui::setForeColor(m_main.ラベル難易度表示, level.color);
+        }
+    }
+    close();
+}
+
+void Form2::Command2_Click() { close(); }

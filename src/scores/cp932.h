@@ -11,8 +11,8 @@ namespace cp932 {
 // complete: a lead byte at the very end is such a byte.
 QString decode(QByteArrayView bytes, bool *ok = nullptr);
 
-// Characters code page 932 cannot hold become "?" and clear *ok, so what is written always
-// reads back as it was stored.
+// Characters code page 932 cannot hold become "?" (one per character) and clear *ok, so
+// what is written always reads back as it was stored.
 QByteArray encode(QStringView text, bool *ok = nullptr);
 
 } // namespace cp932

@@ -1,8 +1,96 @@
 #include "scores/form3.h"
 
+#include "dialogs/levels.h"
+#include "game/form1.h"
+#include "ui/colors.h"
+#include "ui/fonts.h"
+#include "ui/icons.h"
+#include "ui/twips.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+template <class W>
+W *place(W *w, const QString &name, int left, int top, int width, int height)
+{
+    w->setObjectName(name);
+    w->setGeometry(ui::twipsRect(left, top, width, height));
+    return w;
+}
+
+} // namespace
+
 QWidget *Form3::build(QWidget *owner)
 {
     auto *w = new ui::Dialog(owner);
+    w->setObjectName(QStringLiteral("Form3"));
     w->setWindowTitle(QStringLiteral("ランキング表示"));
+    w->setWindowIcon(ui::gameIcon());
+    w->setClientSizeTwips(4680, 3525);
+
+    Label1 = place(new QLabel(QStringLiteral("得点ランキング"), w), QStringLiteral("Label1"), 120, 120, 2775, 495);
+    Label1->setFont(ui::font(ui::msPGothic, 20.25));
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ui::setForeColor(Label1, 0xC00000);
+
+    Command1 = place(new QPushButton(QStringLiteral("了解(&P)"), w), QStringLiteral("Command1"), 3240, 240, 1215, 375);
+    // Neither default nor cancel: Enter and Esc do not close the window.
+    Command1->setAutoDefault(false);
+    Command1->setDefault(false);
+
+    Option1.clear();
+    Option1.add(0, place(new QRadioButton(QStringLiteral("ノーマル(&N)"), w), QStringLiteral("Option1(0)"), 240, 840,
+                         1215, 255));
+    Option1.add(1, place(new QRadioButton(QStringLiteral("ハード(&H)"), w), QStringLiteral("Option1(1)"), 1680, 840,
+                         1095, 255));
+    Option1.add(2, place(new QRadioButton(QStringLiteral("おに(&S)"), w), QStringLiteral("Option1(2)"), 3000, 840,
+                         1095, 255));
+    Option1[0]->setChecked(true);
+
+    List1 = place(new QListWidget(w), QStringLiteral("List1"), 120, 1320, 4335, 1950);
+    List1->setFont(ui::font(ui::msPGothic, 15.75));
+    List1->setSortingEnabled(false);
+
+    QObject::connect(Command1, &QPushButton::clicked, w, [this] { Command1_Click(); });
+    Option1.connect(&QRadioButton::clicked, [this](int index) { Option1_Click(index); });
     return w;
+}
+
+void Form3::load()
+{
+    shownLevel = quint8(levels::levelIndex(m_main.Timer1.interval()));
+    if (shownLevel == 0) // Easy has no table of its own
+        shownLevel = 1;
+    Option1[shownLevel - 1]->setChecked(true);
+    table = ReadScoreFile(m_main.services().dialogs, &m_main);
+    FillRankingList();
+}
+
+void Form3::reload()
+{
+    if (!isOpen())
+        return;
+    load();
+    window()->raise();
+    window()->activateWindow();
+}
+
+void Form3::Option1_Click(int index)
+{
+    shownLevel = quint8(index + 1);
+    FillRankingList();
+}
+
+void Form3::Command1_Click() { close(); }
+
+void Form3::FillRankingList()
+{
+    List1->clear();
+    for (int rank = 1; rank <= 5; ++rank)
+        List1->addItem(table.names[shownLevel][rank] + QStringLiteral("：") + QString::number(table.scores[shownLevel][rank])
+                       + QStringLiteral("点"));
 }

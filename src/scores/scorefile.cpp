@@ -1,0 +1,359 @@
+#include "scores/scorefile.h"
+
+#include "scores/cp932.h"
+#include "ui/services.h"
+
+#include <QFile>
+#include <QSaveFile>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace scorefile {
+
+namespace {
+
+const QString titleText = QStringLiteral("Dreb Game 得点記録ファイル");
+const QString headerText = QStringLiteral("ブロック");
+const QString messageTitle = QStringLiteral("Dreb Game");
+constexpr int lineCount = 34;
+
+int nameLine(int level, int rank) { return 3 + 11 * (level - 1) + 2 * (rank - 1); }
+
+bool isSpace(char c) { return c == ' ' || c == '\t'; }
+
+// A score line: spaces, an optional minus sign, digits, spaces.
+bool parseScore(QByteArrayView line, qint32 *value, bool *tooBig)
+{
+    qsizetype i = 0;
+    while (i < line.size() && isSpace(line[i]))
+        ++i;
+    const bool negative = i < line.size() && line[i] == '-';
+    if (negative)
+        ++i;
+    const qsizetype digitsFrom = i;
+    qint64 magnitude = 0;
+    *tooBig = false;
+    for (; i < line.size() && line[i] >= '0' && line[i] <= '9'; ++i) {
+        magnitude = magnitude * 10 + (line[i] - '0');
+        if (magnitude > qint64(1) << 31) {
+            *tooBig = true;
+            magnitude = qint64(1) << 32; // stays out of range however many digits follow
+        }
+    }
+    if (i == digitsFrom)
+        return false;
+    while (i < line.size() && isSpace(line[i]))
+        ++i;
+    if (i != line.size())
+        return false;
+    const qint64 v = negative ? -magnitude : magnitude;
+    if (v < INT32_MIN || v > INT32_MAX) {
+        *tooBig = true;
+        return false;
+    }
+    *value = qint32(v);
+    return true;
+}
+
+QString fileProblem(const QString &detail)
+{
+    return QStringLiteral("得点記録ファイル「%1」の内容が正しくありません（%2）。\r\n"
+                          "読み取れた記録だけを使います。次に得点を記録するとき、"
+                          "元のファイルは「%3」として残します。")
+        .arg(fileName, detail, backupName);
+}
+
+QString notAFile(const QString &name)
+{
+    return QStringLiteral("「%1」は普通のファイルではありません（フォルダーなど）。\r\n"
+                          "得点記録ファイルとして読み書きできないので、別の名前に変えてください。")
+        .arg(name);
+}
+
+QByteArray nativeName(const QString &name) { return QFile::encodeName(name); }
+
+enum class Opened { Ok, Missing, NotRegular, Failed };
+
+// Opens a file for reading without ever blocking (a FIFO would wait for a writer) and
+// only when it is, or a link leads to, a regular file.
+Opened openRegular(const QString &name, int *fd, QString *error)
+{
+    *fd = ::open(nativeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (*fd < 0) {
+        if (errno == ENOENT)
+            return Opened::Missing;
+        if (errno == ENXIO) // a socket
+            return Opened::NotRegular;
+        *error = QString::fromLocal8Bit(std::strerror(errno));
+        return Opened::Failed;
+    }
+    struct stat st;
+    if (::fstat(*fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(*fd);
+        *fd = -1;
+        return Opened::NotRegular;
+    }
+    return Opened::Ok;
+}
+
+// Reads at most `limit` bytes; *more tells whether the file goes on past them.
+bool readUpTo(int fd, qint64 limit, QByteArray *bytes, bool *more)
+{
+    bytes->clear();
+    char buffer[16384];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0) {
+            *more = false;
+            return true;
+        }
+        bytes->append(buffer, n);
+        if (bytes->size() > limit) {
+            bytes->truncate(limit);
+            *more = true;
+            return true;
+        }
+    }
+}
+
+// Refuses to replace anything but a regular file or a missing one.
+QString checkTarget(const QString &name)
+{
+    struct stat st;
+    if (::stat(nativeName(name).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return notAFile(name);
+    return QString();
+}
+
+QString writeProblem(const QString &detail)
+{
+    return QStringLiteral("得点記録ファイル「%1」に書き込めませんでした（%2）。\r\n"
+                          "今回の記録は保存されていません。元のファイルはそのまま残っています。")
+        .arg(fileName, detail);
+}
+
+struct FdGuard
+{
+    int fd = -1;
+    ~FdGuard()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// Keeps the current file as backupName when it is not a good score file, before it is
+// replaced. Returns a message when the copy could not be made.
+QString keepUnreadableOriginal()
+{
+    FdGuard source;
+    QString error;
+    switch (openRegular(fileName, &source.fd, &error)) {
+    case Opened::Missing:
+        return QString();
+    case Opened::NotRegular:
+        return notAFile(fileName);
+    case Opened::Failed:
+        return writeProblem(QStringLiteral("元のファイルを読めません: %1").arg(error));
+    case Opened::Ok:
+        break;
+    }
+    QByteArray head;
+    bool more = false;
+    if (!readUpTo(source.fd, readLimit, &head, &more))
+        return writeProblem(QStringLiteral("元のファイルを読めません"));
+    if (fromBytes(head).problem.isEmpty())
+        return QString();
+
+    const QString cannotKeep = QStringLiteral("元のファイルを「%1」として残せません").arg(backupName);
+    if (!checkTarget(backupName).isEmpty())
+        return writeProblem(cannotKeep);
+    QSaveFile backup(backupName);
+    if (!backup.open(QIODevice::WriteOnly))
+        return writeProblem(cannotKeep + QStringLiteral(": ") + backup.errorString());
+    if (::lseek(source.fd, 0, SEEK_SET) != 0)
+        return writeProblem(cannotKeep);
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(source.fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return writeProblem(cannotKeep);
+        if (n == 0)
+            break;
+        if (backup.write(buffer, n) != n)
+            return writeProblem(cannotKeep + QStringLiteral(": ") + backup.errorString());
+    }
+    if (!backup.commit())
+        return writeProblem(cannotKeep + QStringLiteral(": ") + backup.errorString());
+    return QString();
+}
+
+} // namespace
+
+QByteArray scoreLine(qint32 score)
+{
+    // Print layout: a leading space stands where a minus sign would be.
+    return (score >= 0 ? QByteArray(" ") : QByteArray()) + QByteArray::number(score) + ' ';
+}
+
+QString cleanName(const QString &name)
+{
+    QString clean;
+    clean.reserve(name.size());
+    int characters = 0;
+    for (qsizetype i = 0; i < name.size() && characters < nameLimit; ++i) {
+        const QChar c = name[i];
+        if (c.isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
+            clean.append(c);
+            clean.append(name[++i]);
+            ++characters;
+            continue;
+        }
+        const auto category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line
+            || category == QChar::Separator_Paragraph)
+            continue;
+        clean.append(c);
+        ++characters;
+    }
+    return clean;
+}
+
+QByteArray toBytes(const ScoreTable &table)
+{
+    const QByteArray crlf("\r\n");
+    QByteArray bytes = cp932::encode(titleText) + crlf;
+    for (int level = 1; level <= 3; ++level) {
+        bytes += cp932::encode(headerText) + QByteArray::number(level) + crlf;
+        for (int rank = 1; rank <= 5; ++rank) {
+            bytes += cp932::encode(cleanName(table.names[level][rank])) + crlf;
+            bytes += scoreLine(table.scores[level][rank]) + crlf;
+        }
+    }
+    return bytes;
+}
+
+Parsed fromBytes(QByteArrayView bytes)
+{
+    // CR LF ends a line; a bare LF is taken as well (a file copied through a Unix tool),
+    // and so is a last line without any line end.
+    QList<QByteArrayView> lines;
+    qsizetype from = 0;
+    while (from < bytes.size() && lines.size() < lineCount) {
+        qsizetype lf = bytes.indexOf('\n', from);
+        const qsizetype end = lf < 0 ? bytes.size() : lf;
+        QByteArrayView line = bytes.sliced(from, end - from);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        lines.append(line);
+        from = lf < 0 ? bytes.size() : lf + 1;
+    }
+
+    Parsed parsed;
+    auto report = [&parsed](const QString &detail) {
+        if (parsed.problem.isEmpty())
+            parsed.problem = detail;
+    };
+    if (lines.size() < lineCount)
+        report(QStringLiteral("%1 行しかありません。34 行必要です").arg(lines.size()));
+    // The title and block headers hold nothing the game needs: any text is accepted there.
+    for (int level = 1; level <= 3; ++level) {
+        for (int rank = 1; rank <= 5; ++rank) {
+            const int nameAt = nameLine(level, rank);
+            if (nameAt <= lines.size()) {
+                bool ok = true;
+                parsed.table.names[level][rank] = cp932::decode(lines[nameAt - 1], &ok);
+                if (!ok)
+                    report(QStringLiteral("%1 行目の名前に Shift_JIS でない文字があります").arg(nameAt));
+            }
+            if (nameAt + 1 <= lines.size()) {
+                bool tooBig = false;
+                qint32 score = 0;
+                if (parseScore(lines[nameAt], &score, &tooBig))
+                    parsed.table.scores[level][rank] = score;
+                else if (tooBig)
+                    report(QStringLiteral("%1 行目の得点が大きすぎます").arg(nameAt + 1));
+                else
+                    report(QStringLiteral("%1 行目に得点の数字がありません").arg(nameAt + 1));
+            }
+        }
+    }
+    if (!parsed.problem.isEmpty())
+        parsed.problem = fileProblem(parsed.problem);
+    return parsed;
+}
+
+Parsed load()
+{
+    int fd = -1;
+    QString error;
+    Parsed parsed;
+    switch (openRegular(fileName, &fd, &error)) {
+    case Opened::Missing:
+        return parsed;
+    case Opened::NotRegular:
+        parsed.problem = notAFile(fileName);
+        return parsed;
+    case Opened::Failed:
+        parsed.problem = QStringLiteral("得点記録ファイル「%1」を開けませんでした（%2）。").arg(fileName, error);
+        return parsed;
+    case Opened::Ok:
+        break;
+    }
+    QByteArray bytes;
+    bool more = false;
+    const bool read = readUpTo(fd, readLimit, &bytes, &more);
+    ::close(fd);
+    if (!read) {
+        parsed.problem = QStringLiteral("得点記録ファイル「%1」を読み込めませんでした。").arg(fileName);
+        return parsed;
+    }
+    // Lines after the 34th are ignored in any case, so a long tail is no fault as such.
+    return fromBytes(bytes);
+}
+
+QString save(const ScoreTable &table)
+{
+    if (const QString refused = checkTarget(fileName); !refused.isEmpty())
+        return refused;
+    if (const QString problem = keepUnreadableOriginal(); !problem.isEmpty())
+        return problem;
+    // QSaveFile writes a temporary file and renames it over the old one only when all of
+    // it was written: a crash or a full disk leaves the old file whole. A link is followed
+    // and its target replaced.
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        return writeProblem(file.errorString());
+    const QByteArray bytes = toBytes(table);
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        return writeProblem(file.errorString());
+    return QString();
+}
+
+} // namespace scorefile
+
+ScoreTable ReadScoreFile(ui::Dialogs &dialogs, QWidget *parent)
+{
+    scorefile::Parsed parsed = scorefile::load();
+    if (!parsed.problem.isEmpty())
+        dialogs.errorBox(parent, parsed.problem, scorefile::messageTitle);
+    return parsed.table;
+}
+
+bool WriteScoreFile(const ScoreTable &table, ui::Dialogs &dialogs, QWidget *parent)
+{
+    const QString problem = scorefile::save(table);
+    if (!problem.isEmpty())
+        dialogs.errorBox(parent, problem, scorefile::messageTitle);
+    return problem.isEmpty();
+}
