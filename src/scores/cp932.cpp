@@ -1,5 +1,6 @@
 #include "scores/cp932.h"
 
+#include <QHash>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <array>
@@ -8,7 +9,7 @@
 // Qt's "windows-31j" agrees with the Windows table on every double-byte code, but not at
 // its edges: it swaps the controls 0x1A, 0x1C and 0x7F (IBM style), gives U+001A for bad
 // bytes, holds a final lead byte back and writes 0xFC 0xFC for what it cannot encode. So
-// the single bytes are done here and Qt is asked for one double-byte code at a time.
+// the single bytes are done here, and Qt's double-byte table is copied once, code by code.
 namespace cp932 {
 
 namespace {
@@ -18,13 +19,21 @@ constexpr char16_t replacement = u'\uFFFD';
 bool isLead(uchar b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 bool isTrail(uchar b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
-// Double-byte codes by (lead << 8 | trail); U+FFFD where the code is not assigned.
-const std::array<char16_t, 0x10000> &doubleByteTable()
+struct Tables
 {
-    static const auto table = [] {
-        auto t = std::make_unique<std::array<char16_t, 0x10000>>();
-        t->fill(replacement);
-        QStringDecoder decoder("windows-31j", QStringConverter::Flag::Stateless);
+    // Double-byte codes by (lead << 8 | trail); U+FFFD where the code is not assigned.
+    std::array<char16_t, 0x10000> toUnicode;
+    // The code Windows writes for each character above ASCII that has one.
+    QHash<char16_t, quint16> fromUnicode;
+};
+
+// Built once from Qt's table. Each code gets a converter of its own: resetState() on an
+// ICU converter leaves it unable to convert anything more.
+const Tables &tables()
+{
+    static const auto built = [] {
+        auto t = std::make_unique<Tables>();
+        t->toUnicode.fill(replacement);
         for (int lead = 0x81; lead <= 0xFC; ++lead) {
             if (!isLead(uchar(lead)))
                 continue;
@@ -32,22 +41,34 @@ const std::array<char16_t, 0x10000> &doubleByteTable()
                 if (!isTrail(uchar(trail)))
                     continue;
                 const char pair[2] = {char(lead), char(trail)};
-                decoder.resetState();
+                QStringDecoder decoder("windows-31j", QStringConverter::Flag::Stateless);
                 const QString s = decoder(QByteArrayView(pair, 2));
                 if (!decoder.hasError() && s.size() == 1 && s[0] != QChar(0x1A) && s[0] != QChar(replacement))
-                    (*t)[lead << 8 | trail] = s[0].unicode();
+                    t->toUnicode[lead << 8 | trail] = s[0].unicode();
             }
+        }
+        for (int code = 0; code < 0x10000; ++code) {
+            const char16_t c = t->toUnicode[code];
+            if (c == replacement || t->fromUnicode.contains(c))
+                continue;
+            // Where two codes read as one character (NEC and IBM rows), ask which one
+            // is written, and keep it only if it reads back as that character.
+            QStringEncoder encoder("windows-31j", QStringConverter::Flag::Stateless);
+            const QByteArray written = encoder(QStringView(&c, 1));
+            if (!encoder.hasError() && written.size() == 2
+                && t->toUnicode[uchar(written[0]) << 8 | uchar(written[1])] == c)
+                t->fromUnicode.insert(c, quint16(uchar(written[0]) << 8 | uchar(written[1])));
         }
         return t;
     }();
-    return *table;
+    return *built;
 }
 
 } // namespace
 
 QString decode(QByteArrayView bytes, bool *ok)
 {
-    const auto &table = doubleByteTable();
+    const auto &table = tables().toUnicode;
     bool good = true;
     QString text;
     text.reserve(bytes.size());
@@ -76,36 +97,23 @@ QString decode(QByteArrayView bytes, bool *ok)
 
 QByteArray encode(QStringView text, bool *ok)
 {
-    const auto &table = doubleByteTable();
-    QStringEncoder encoder("windows-31j", QStringConverter::Flag::Stateless);
+    const auto &table = tables().fromUnicode;
     bool good = true;
     QByteArray bytes;
     bytes.reserve(text.size() * 2);
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c.unicode() < 0x80) {
-            bytes.append(char(c.unicode()));
-            continue;
-        }
-        if (c.isSurrogate()) {
-            // Nothing outside the basic plane is in code page 932: one "?" for the pair.
-            if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-                ++i;
-            good = false;
-            bytes.append('?');
-            continue;
-        }
-        if (c.unicode() >= 0xFF61 && c.unicode() <= 0xFF9F) {
-            bytes.append(char(0xA1 + (c.unicode() - 0xFF61)));
-            continue;
-        }
-        encoder.resetState();
-        const QByteArray code = encoder(text.sliced(i, 1));
-        // Keep only a code that reads back as this very character: no error marker
-        // (0xFC 0xFC), no best-fit stand-in.
-        if (!encoder.hasError() && code.size() == 2 && table[uchar(code[0]) << 8 | uchar(code[1])] == c.unicode()) {
-            bytes.append(code);
+        const char16_t c = text[i].unicode();
+        if (c < 0x80) {
+            bytes.append(char(c));
+        } else if (c >= 0xFF61 && c <= 0xFF9F) {
+            bytes.append(char(0xA1 + (c - 0xFF61)));
+        } else if (const auto code = table.constFind(c); code != table.cend()) {
+            bytes.append(char(*code >> 8));
+            bytes.append(char(*code & 0xFF));
         } else {
+            // Nothing outside the basic plane is in code page 932: one "?" for a pair.
+            if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                ++i;
             good = false;
             bytes.append('?');
         }
