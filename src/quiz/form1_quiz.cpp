@@ -1,4 +1,72 @@
 #include "game/form1.h"
 
-void Form1::NewQuestion() { }
-void Form1::JudgeAnswer() { }
+#include "quiz/answer.h"
+#include "quiz/question.h"
+#include "quiz/score.h"
+#include "ui/colors.h"
+#include "ui/label.h"
+#include "ui/statusbar.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+constexpr ui::ColorNumber questionColor = 0xC000C0;
+
+} // namespace
+
+void Form1::NewQuestion()
+{
+    const quiz::Question q = quiz::makeQuestion(services().random);
+    state.answer = q.answer;
+    ラベル問題文->setCaption(q.text);
+    ラベル問題文2->move(ラベル問題文->x() + ラベル問題文->width(), ラベル問題文2->y());
+}
+
+void Form1::JudgeAnswer()
+{
+    const QString typed = テキスト答え->text();
+    if (quiz::applyDebugCommand(typed, state.score, state.temperature))
+        return;
+
+    if (quiz::readNumber(typed) == double(state.answer)) {
+        ラベル判定->setText(QStringLiteral("○"));
+        ui::setForeColor(ラベル判定, ui::blue);
+        ui::setForeColor(ラベル問題文, ui::blue);
+        state.score = quiz::addPoints(state.score, 10);
+    } else {
+        ラベル判定->setText(QStringLiteral("×"));
+        ui::setForeColor(ラベル判定, ui::red);
+        ui::setForeColor(ラベル問題文, ui::red);
+        state.score = quiz::addPoints(state.score, -15);
+        テキスト答え->setText(QString::number(state.answer));
+        ui::setForeColor(テキスト答え, ui::red);
+    }
+    パネル->setText(quiz::scoreStatusText(state.score));
+    ボタン解答->setEnabled(false);
+
+    // About a second with the outcome on show while the game goes on. The clock test after
+    // each pass ends a pause that runs over midnight. Between passes the processor is given
+    // away, so the wait does not keep a core busy.
+    ui::Clock &clock = services().clock;
+    const qint32 target = qint32(quiz::roundHalfEven(clock.secondsSinceMidnight() + 1));
+    while (clock.secondsSinceMidnight() <= target) {
+        services().events.doEvents();
+        if (clock.secondsSinceMidnight() <= 2)
+            break;
+        services().events.idle(5);
+    }
+    // Closed through its frame during the pause: nothing of the game runs any more.
+    if (unloaded())
+        return;
+
+    // These run whatever happened during the pause, on the title screen too.
+    テキスト答え->setText(QString());
+    ラベル判定->setText(QString());
+    ui::setForeColor(ラベル問題文, questionColor);
+    ui::setForeColor(テキスト答え, ui::black);
+    NewQuestion();
+    ボタン解答->setEnabled(true);
+    テキスト答え->setFocus();
+}

@@ -1,0 +1,117 @@
+#include "quiz/answer.h"
+
+#include "quiz/score.h"
+
+#include <QByteArray>
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <limits>
+
+namespace quiz {
+namespace {
+
+// The ASCII form of a character that can be part of a number, or 0.
+char asciiForm(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return char(u);
+    if (u >= u'０' && u <= u'９')
+        return char('0' + (u - u'０'));
+    if (u == u'-' || u == u'－')
+        return '-';
+    if (u == u'.' || u == u'．')
+        return '.';
+    return 0;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+} // namespace
+
+double readNumber(const QString &typed)
+{
+    qsizetype i = 0;
+    while (i < typed.size() && (typed[i] == u' ' || typed[i] == u'\t'))
+        ++i;
+
+    QByteArray number;
+    if (i < typed.size() && asciiForm(typed[i]) == '-') {
+        number += '-';
+        ++i;
+    }
+    bool anyDigit = false;
+    for (; i < typed.size() && isDigit(asciiForm(typed[i])); ++i) {
+        number += asciiForm(typed[i]);
+        anyDigit = true;
+    }
+    if (i < typed.size() && asciiForm(typed[i]) == '.') {
+        number += '.';
+        for (++i; i < typed.size() && isDigit(asciiForm(typed[i])); ++i) {
+            number += asciiForm(typed[i]);
+            anyDigit = true;
+        }
+    }
+    if (!anyDigit)
+        return 0.0;
+
+    // Qt's own conversion gives 0 for a number too large for a double, which would judge
+    // a long row of digits right for 0＋0. Out of range here means past the largest or
+    // nearer to 0 than the smallest double: keep the side it is on.
+    double value = 0.0;
+    const char *first = number.constData();
+    const auto [end, error] = std::from_chars(first, first + number.size(), value);
+    Q_UNUSED(end);
+    if (error == std::errc::result_out_of_range) {
+        const bool negative = number.startsWith('-');
+        const QByteArray whole = number.left(number.contains('.') ? number.indexOf('.') : number.size());
+        const bool large = std::any_of(whole.begin(), whole.end(), [](char c) { return c >= '1' && c <= '9'; });
+        value = large ? std::numeric_limits<double>::infinity() : std::numeric_limits<double>::denorm_min();
+        return negative ? -value : value;
+    }
+    return value;
+}
+
+bool applyDebugCommand(const QString &typed, qint32 &score, qint16 &temperature)
+{
+    enum Kind { AddPoints, SetTemperature, Double, SetScore };
+    struct Command
+    {
+        const char16_t *text;
+        Kind kind;
+        int value;
+    };
+    static constexpr std::array<Command, 8> commands{{
+        {u"CHEAT42:A", AddPoints, 10},
+        {u"CHEAT42:B", AddPoints, 50},
+        {u"CHEAT42:C", AddPoints, 100},
+        {u"CHEAT42:D", SetTemperature, 1},
+        {u"CHEAT42:E", SetTemperature, 39},
+        {u"CHEAT42:X", Double, 0},
+        {u"CHEAT42:Y", SetScore, -490},
+        {u"CHEAT42:Z", SetScore, 0},
+    }};
+    for (const Command &c : commands) {
+        if (typed != QStringView(c.text))
+            continue;
+        switch (c.kind) {
+        case AddPoints:
+            score = addPoints(score, c.value);
+            break;
+        case SetTemperature:
+            temperature = qint16(c.value);
+            break;
+        case Double:
+            score = clampScore(qint64(score) * 2);
+            break;
+        case SetScore:
+            score = c.value;
+            break;
+        }
+        return true;
+    }
+    return false;
+}
+
+} // namespace quiz
