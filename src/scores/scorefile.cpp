@@ -193,7 +193,7 @@ QString keepUnreadableOriginal()
         if (backup.write(buffer, n) != n)
             return writeProblem(cannotKeep + QStringLiteral(": ") + backup.errorString());
     }
-    if (!backup.commit())
+    if (!backup.flush() || !backup.commit())
         return writeProblem(cannotKeep + QStringLiteral(": ") + backup.errorString());
     return QString();
 }
@@ -335,7 +335,10 @@ QString save(const ScoreTable &table)
     if (!file.open(QIODevice::WriteOnly))
         return writeProblem(file.errorString());
     const QByteArray bytes = toBytes(table);
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    // Qt 6.4's commit() misses a write cut short at its final flush (a full disk) and
+    // renames the half-written file into place: flush first, and commit only when it all
+    // went out. Without a commit the temporary file is removed.
+    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
         return writeProblem(file.errorString());
     return QString();
 }

@@ -1,0 +1,516 @@
+#include "scores/scorefile.h"
+
+#include "scripted.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(ScoreTable)
+
+char *toString(const ScoreTable &t)
+{
+    QStringList lines;
+    for (int level = 1; level <= 3; ++level)
+        for (int rank = 1; rank <= 5; ++rank)
+            lines << QStringLiteral("%1/%2 [%3] %4").arg(level).arg(rank).arg(t.names[level][rank]).arg(t.scores[level][rank]);
+    return qstrdup(qPrintable(lines.join(QStringLiteral("; "))));
+}
+
+namespace {
+
+const QString fileName = QStringLiteral("Dreb-得点.DAT");
+
+// The table written by hand into fixtures/sample.DAT (with Python's own cp932 codec).
+ScoreTable sampleTable()
+{
+    ScoreTable t;
+    const QList<std::pair<QString, qint32>> entries = {
+        {QStringLiteral("ドレブ太郎"), 1200}, {QStringLiteral("～－∥￢①㈱"), 800}, {QString(), 0},
+        {QStringLiteral("  空白 "), -35}, {QStringLiteral("ｱｲｳ,\"q\""), INT32_MIN},
+        {QStringLiteral("Hanako"), INT32_MAX}, {QStringLiteral("ⅰⅱ≒"), 300}, {QStringLiteral("A\\B"), 200},
+        {QString(), 0}, {QStringLiteral("Unknown"), 0},
+        {QStringLiteral("鬼"), 50}, {QString(), 0}, {QString(), 0}, {QString(), 0}, {QString(), 0},
+    };
+    for (int i = 0; i < 15; ++i) {
+        t.names[1 + i / 5][1 + i % 5] = entries[i].first;
+        t.scores[1 + i / 5][1 + i % 5] = entries[i].second;
+    }
+    return t;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+QByteArray sampleBytes() { return readAll(QStringLiteral(FIXTURES "/sample.DAT")); }
+
+QList<QByteArray> linesOf(const QByteArray &bytes)
+{
+    QList<QByteArray> lines = bytes.split('\n');
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    for (QByteArray &l : lines)
+        l.chop(1); // the CR
+    return lines;
+}
+
+QByteArray joinLines(const QList<QByteArray> &lines, const QByteArray &end = "\r\n")
+{
+    QByteArray bytes;
+    for (const QByteArray &l : lines)
+        bytes += l + end;
+    return bytes;
+}
+
+// The sample with line `number` (from 1) replaced.
+QByteArray sampleWithLine(int number, const QByteArray &line)
+{
+    QList<QByteArray> lines = linesOf(sampleBytes());
+    lines[number - 1] = line;
+    return joinLines(lines);
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// As root, permission bits do not stop a write: the test acts as "nobody" meanwhile.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(const QString &dir) : m_dir(QFile::encodeName(dir))
+    {
+        ::chmod(m_dir.constData(), 0555);
+        if (::geteuid() == 0)
+            m_wasRoot = ::seteuid(65534) == 0;
+    }
+    ~ReadOnlyFolder()
+    {
+        if (m_wasRoot)
+            (void)::seteuid(0);
+        ::chmod(m_dir.constData(), 0755);
+    }
+
+private:
+    QByteArray m_dir;
+    bool m_wasRoot = false;
+};
+
+} // namespace
+
+class TestScoreFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void scoreLineLayout_data();
+    void scoreLineLayout();
+    void writerMatchesHandMadeFixture();
+    void roundTrip_data();
+    void roundTrip();
+    void cleanName_data();
+    void cleanName();
+    void readerTolerates_data();
+    void readerTolerates();
+    void readerReportsAndKeepsWhatItCould_data();
+    void readerReportsAndKeepsWhatItCould();
+
+    void missingFileStartsEmptyAndFirstWriteCreatesIt();
+    void unreadableOriginalIsKeptBesideBeforeOverwrite_data();
+    void unreadableOriginalIsKeptBesideBeforeOverwrite();
+    void goodFileIsReplacedWithoutBackup();
+    void readsNoFurtherThan64KiB();
+    void readOnlyFolderKeepsOldFile();
+    void writeFailingHalfWayKeepsOldFile();
+    void onlyRegularFilesAreReadOrWritten_data();
+    void onlyRegularFilesAreReadOrWritten();
+    void linkToRegularFileIsWrittenThrough();
+    void problemsReachThePlayerOnce();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_startDir;
+};
+
+void TestScoreFile::init()
+{
+    m_startDir = QDir::currentPath();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    ::chmod(QFile::encodeName(m_dir->path()).constData(), 0755);
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+}
+
+void TestScoreFile::cleanup()
+{
+    QDir::setCurrent(m_startDir);
+    m_dir.reset();
+}
+
+void TestScoreFile::scoreLineLayout_data()
+{
+    QTest::addColumn<qint32>("score");
+    QTest::addColumn<QByteArray>("line");
+    QTest::newRow("positive") << 120 << QByteArray(" 120 ");
+    QTest::newRow("zero") << 0 << QByteArray(" 0 ");
+    QTest::newRow("negative") << -35 << QByteArray("-35 ");
+    QTest::newRow("32-bit top") << INT32_MAX << QByteArray(" 2147483647 ");
+    QTest::newRow("32-bit bottom") << INT32_MIN << QByteArray("-2147483648 ");
+}
+
+void TestScoreFile::scoreLineLayout()
+{
+    QFETCH(qint32, score);
+    QFETCH(QByteArray, line);
+    QCOMPARE(scorefile::scoreLine(score), line);
+}
+
+void TestScoreFile::writerMatchesHandMadeFixture()
+{
+    const QByteArray fixture = sampleBytes();
+    QCOMPARE(scorefile::toBytes(sampleTable()), fixture);
+    const scorefile::Parsed parsed = scorefile::fromBytes(fixture);
+    QVERIFY2(parsed.problem.isEmpty(), qPrintable(parsed.problem));
+    QCOMPARE(parsed.table, sampleTable());
+}
+
+void TestScoreFile::roundTrip_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint32>("score");
+    QTest::addColumn<QString>("readBack");
+
+    const auto row = [](const char *title, const QString &name, qint32 score) {
+        QTest::newRow(title) << name << score << name;
+    };
+    row("code page 932 extensions", QStringLiteral("～－∥￢①㈱ⅰ≒ｱﾝ"), 10);
+    row("empty name", QString(), 0);
+    row("leading and trailing spaces", QStringLiteral("  たろう  "), 5);
+    row("only spaces", QStringLiteral("  "), 1);
+    row("commas and quotes", QStringLiteral("a,\"b\",'c'"), -1);
+    row("backslash and tilde", QStringLiteral("\\~"), 7);
+    row("32-bit top", QStringLiteral("max"), INT32_MAX);
+    row("32-bit bottom", QStringLiteral("min"), INT32_MIN);
+    QTest::newRow("line break dropped") << QStringLiteral("A\r\nB") << 3 << QStringLiteral("AB");
+    QTest::newRow("no code page 932 code: question mark") << QStringLiteral("¥€😀") << 3 << QStringLiteral("???");
+}
+
+void TestScoreFile::roundTrip()
+{
+    QFETCH(QString, name);
+    QFETCH(qint32, score);
+    QFETCH(QString, readBack);
+    ScoreTable table = sampleTable();
+    table.names[2][3] = name;
+    table.scores[2][3] = score;
+
+    const QByteArray bytes = scorefile::toBytes(table);
+    QCOMPARE(bytes.count('\n'), 34);
+    QCOMPARE(bytes.count("\r\n"), 34);
+    const scorefile::Parsed parsed = scorefile::fromBytes(bytes);
+    QVERIFY2(parsed.problem.isEmpty(), qPrintable(parsed.problem));
+    table.names[2][3] = readBack;
+    QCOMPARE(parsed.table, table);
+}
+
+void TestScoreFile::cleanName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("clean");
+    QTest::newRow("line breaks and tab") << QStringLiteral("a\r\nb\tc\n") << QStringLiteral("abc");
+    QTest::newRow("NUL, DEL and C1") << QStringLiteral("a\u0000b\u007Fc\u0085") << QStringLiteral("abc");
+    QTest::newRow("line and paragraph separators") << QStringLiteral("a\u2028b\u2029") << QStringLiteral("ab");
+    QTest::newRow("spaces kept") << QStringLiteral("  x　") << QStringLiteral("  x　");
+    QTest::newRow("long paste cut") << QString(1500, QChar('a')) << QString(1000, QChar('a'));
+    // A character beyond the basic plane counts once and is never cut in half.
+    QTest::newRow("pair at the limit kept") << QString(999, QChar('a')) + QString::fromUcs4(U"😀b")
+                                            << QString(999, QChar('a')) + QString::fromUcs4(U"😀");
+}
+
+void TestScoreFile::cleanName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, clean);
+    QCOMPARE(scorefile::cleanName(name), clean);
+}
+
+void TestScoreFile::readerTolerates_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint32>("firstScore");
+
+    QByteArray otherTexts = sampleWithLine(1, "My scores");
+    otherTexts = joinLines([&] {
+        QList<QByteArray> l = linesOf(otherTexts);
+        l[1] = "Block one";
+        l[12] = "";
+        l[23] = "\x83\x75\x83\x8D\x83\x62\x83\x4E 3";
+        return l;
+    }());
+    QTest::newRow("other title and header texts") << otherTexts << 1200;
+    QTest::newRow("spaces and tabs around the number") << sampleWithLine(4, "   42\t  ") << 42;
+    QTest::newRow("no space at all") << sampleWithLine(4, "42") << 42;
+    QTest::newRow("leading zeros") << sampleWithLine(4, " 0042 ") << 42;
+    // What Python's cp932 codec writes for ⅰⅱ; Windows writes the IBM row (0xFA40...).
+    QTest::newRow("NEC-selected duplicate codes") << sampleWithLine(16, "\xEE\xEF\xEE\xF0\x81\xE0") << 1200;
+    QTest::newRow("lines after 34") << sampleBytes() + "extra\r\n 99 \r\n\x80\x80" << 1200;
+    QTest::newRow("LF-only line ends") << joinLines(linesOf(sampleBytes()), "\n") << 1200;
+    QTest::newRow("last line without its line end") << sampleBytes().chopped(2) << 1200;
+}
+
+void TestScoreFile::readerTolerates()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint32, firstScore);
+    const scorefile::Parsed parsed = scorefile::fromBytes(bytes);
+    QVERIFY2(parsed.problem.isEmpty(), qPrintable(parsed.problem));
+    ScoreTable expected = sampleTable();
+    expected.scores[1][1] = firstScore;
+    QCOMPARE(parsed.table, expected);
+    // The next write puts the fixed layout back.
+    QCOMPARE(scorefile::toBytes(parsed.table), scorefile::toBytes(expected));
+}
+
+void TestScoreFile::readerReportsAndKeepsWhatItCould_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<ScoreTable>("expected");
+    QTest::addColumn<QString>("mentions");
+
+    ScoreTable truncated = sampleTable();
+    // 20 lines: level 2 up to the name of rank 4 (line 20).
+    truncated.scores[2][4] = 0;
+    truncated.names[2][5].clear();
+    truncated.scores[2][5] = 0;
+    for (int rank = 1; rank <= 5; ++rank) {
+        truncated.names[3][rank].clear();
+        truncated.scores[3][rank] = 0;
+    }
+    QTest::newRow("truncated file") << joinLines(linesOf(sampleBytes()).mid(0, 20)) << truncated
+                                    << QStringLiteral("20 行");
+    QTest::newRow("empty file") << QByteArray() << ScoreTable() << QStringLiteral("0 行");
+
+    ScoreTable secondZero = sampleTable();
+    secondZero.scores[1][2] = 0;
+    QTest::newRow("score line with no number") << sampleWithLine(6, " abc ") << secondZero << QStringLiteral("6 行目");
+    QTest::newRow("score line with text after the number") << sampleWithLine(6, " 800 points") << secondZero
+                                                          << QStringLiteral("6 行目");
+    QTest::newRow("number beyond 32 bits") << sampleWithLine(6, " 2147483648 ") << secondZero
+                                           << QStringLiteral("6 行目");
+    QTest::newRow("number below 32 bits") << sampleWithLine(6, "-2147483649 ") << secondZero
+                                          << QStringLiteral("6 行目");
+    QTest::newRow("very long number") << sampleWithLine(6, QByteArray(40, '9')) << secondZero
+                                      << QStringLiteral("6 行目");
+
+    ScoreTable badName = sampleTable();
+    badName.names[1][1] = QStringLiteral("Taro\uFFFD");
+    QTest::newRow("name bytes not code page 932") << sampleWithLine(3, "Taro\x80") << badName
+                                                  << QStringLiteral("3 行目");
+
+    QByteArray binary;
+    for (int i = 0; i < 3000; ++i)
+        binary += char(i % 256 == '\n' ? 0 : i % 256);
+    QTest::newRow("binary without line ends") << binary << ScoreTable() << QStringLiteral("1 行");
+}
+
+void TestScoreFile::readerReportsAndKeepsWhatItCould()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(ScoreTable, expected);
+    QFETCH(QString, mentions);
+    const scorefile::Parsed parsed = scorefile::fromBytes(bytes);
+    QVERIFY2(parsed.problem.contains(mentions), qPrintable(parsed.problem));
+    QVERIFY(parsed.problem.contains(QStringLiteral("Dreb-得点.DAT.bak")));
+    QCOMPARE(parsed.table, expected);
+}
+
+void TestScoreFile::missingFileStartsEmptyAndFirstWriteCreatesIt()
+{
+    const scorefile::Parsed parsed = scorefile::load();
+    QVERIFY2(parsed.problem.isEmpty(), qPrintable(parsed.problem));
+    QCOMPARE(parsed.table, ScoreTable());
+
+    QCOMPARE(scorefile::save(sampleTable()), QString());
+    QCOMPARE(readAll(fileName), sampleBytes());
+    QVERIFY(!QFile::exists(QStringLiteral("Dreb-得点.DAT.bak")));
+    QCOMPARE(scorefile::load().table, sampleTable());
+}
+
+void TestScoreFile::unreadableOriginalIsKeptBesideBeforeOverwrite_data()
+{
+    QTest::addColumn<QByteArray>("original");
+    QTest::newRow("truncated") << joinLines(linesOf(sampleBytes()).mid(0, 12));
+    QTest::newRow("garbage score") << sampleWithLine(10, "ten");
+    QTest::newRow("binary, 200 KiB") << QByteArray(200 * 1024, '\xFF');
+}
+
+void TestScoreFile::unreadableOriginalIsKeptBesideBeforeOverwrite()
+{
+    QFETCH(QByteArray, original);
+    writeFile(fileName, original);
+    QVERIFY(!scorefile::load().problem.isEmpty());
+    QCOMPARE(scorefile::save(sampleTable()), QString());
+    QCOMPARE(readAll(QStringLiteral("Dreb-得点.DAT.bak")), original);
+    QCOMPARE(readAll(fileName), sampleBytes());
+}
+
+void TestScoreFile::goodFileIsReplacedWithoutBackup()
+{
+    writeFile(fileName, sampleWithLine(1, "Old title") + "a line after 34\r\n");
+    ScoreTable table = sampleTable();
+    table.scores[3][2] = 7;
+    QCOMPARE(scorefile::save(table), QString());
+    QVERIFY(!QFile::exists(QStringLiteral("Dreb-得点.DAT.bak")));
+    QCOMPARE(readAll(fileName), scorefile::toBytes(table));
+}
+
+void TestScoreFile::readsNoFurtherThan64KiB()
+{
+    // A good file with a long tail reads as usual: nothing after line 34 counts.
+    writeFile(fileName, sampleBytes() + QByteArray(1 << 20, 'x'));
+    QCOMPARE(scorefile::load().problem, QString());
+    // A first name past 64 KiB leaves the 34 lines incomplete within what is read.
+    writeFile(fileName, sampleWithLine(3, QByteArray(70 * 1024, 'A')));
+    const scorefile::Parsed parsed = scorefile::load();
+    QVERIFY(!parsed.problem.isEmpty());
+    QCOMPARE(parsed.table.names[1][1].size(), 64 * 1024 - 39); // after lines 1 and 2
+}
+
+void TestScoreFile::readOnlyFolderKeepsOldFile()
+{
+    writeFile(fileName, sampleBytes());
+    QString problem;
+    {
+        ReadOnlyFolder readOnly(m_dir->path());
+        problem = scorefile::save(ScoreTable());
+        QCOMPARE(scorefile::load().table, sampleTable());
+    }
+    QVERIFY2(problem.contains(QStringLiteral("書き込めませんでした")), qPrintable(problem));
+    QCOMPARE(readAll(fileName), sampleBytes());
+    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{fileName});
+}
+
+// A disk that fills up during the write: only the first 100 bytes go out. QSaveFile's
+// commit() alone would rename that half-written file into place.
+void TestScoreFile::writeFailingHalfWayKeepsOldFile()
+{
+    writeFile(fileName, sampleBytes());
+    rlimit old{};
+    QVERIFY(::getrlimit(RLIMIT_FSIZE, &old) == 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 100;
+    QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+    const QString problem = scorefile::save(ScoreTable());
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY2(problem.contains(QStringLiteral("書き込めませんでした")), qPrintable(problem));
+    QCOMPARE(readAll(fileName), sampleBytes());
+    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{fileName});
+}
+
+void TestScoreFile::onlyRegularFilesAreReadOrWritten_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("directory") << QStringLiteral("directory");
+    QTest::newRow("FIFO") << QStringLiteral("fifo");
+    QTest::newRow("link to a FIFO") << QStringLiteral("link to fifo");
+    QTest::newRow("link to a directory") << QStringLiteral("link to directory");
+    QTest::newRow("link to a device") << QStringLiteral("link to device");
+    QTest::newRow("socket") << QStringLiteral("socket");
+}
+
+// A FIFO would block the game when opened; a device or directory is no score file. Each is
+// refused and left as it is.
+void TestScoreFile::onlyRegularFilesAreReadOrWritten()
+{
+    QFETCH(QString, kind);
+    const QByteArray name = QFile::encodeName(fileName);
+    int socketFd = -1;
+    if (kind == QLatin1String("directory")) {
+        QVERIFY(QDir().mkdir(fileName));
+    } else if (kind == QLatin1String("fifo")) {
+        QVERIFY(::mkfifo(name.constData(), 0644) == 0);
+    } else if (kind == QLatin1String("link to fifo")) {
+        QVERIFY(::mkfifo("pipe", 0644) == 0);
+        QVERIFY(QFile::link(QStringLiteral("pipe"), fileName));
+    } else if (kind == QLatin1String("link to directory")) {
+        QVERIFY(QDir().mkdir(QStringLiteral("folder")));
+        QVERIFY(QFile::link(QStringLiteral("folder"), fileName));
+    } else if (kind == QLatin1String("link to device")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/null"), fileName));
+    } else {
+        socketFd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, name.constData(), sizeof address.sun_path - 1);
+        QVERIFY(::bind(socketFd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0);
+    }
+    struct stat before;
+    QVERIFY(::lstat(name.constData(), &before) == 0);
+
+    const scorefile::Parsed parsed = scorefile::load();
+    QVERIFY2(parsed.problem.contains(QStringLiteral("普通のファイルではありません")), qPrintable(parsed.problem));
+    QCOMPARE(parsed.table, ScoreTable());
+    const QString problem = scorefile::save(sampleTable());
+    QVERIFY2(problem.contains(QStringLiteral("普通のファイルではありません")), qPrintable(problem));
+
+    struct stat after;
+    QVERIFY(::lstat(name.constData(), &after) == 0);
+    QCOMPARE(after.st_mode, before.st_mode);
+    QCOMPARE(after.st_ino, before.st_ino);
+    if (socketFd >= 0)
+        ::close(socketFd);
+}
+
+void TestScoreFile::linkToRegularFileIsWrittenThrough()
+{
+    QVERIFY(QDir().mkdir(QStringLiteral("elsewhere")));
+    writeFile(QStringLiteral("elsewhere/real.DAT"), sampleBytes());
+    QVERIFY(QFile::link(QStringLiteral("elsewhere/real.DAT"), fileName));
+    QCOMPARE(scorefile::load().table, sampleTable());
+
+    QCOMPARE(scorefile::save(ScoreTable()), QString());
+    QVERIFY(QFileInfo(fileName).isSymLink());
+    QCOMPARE(readAll(QStringLiteral("elsewhere/real.DAT")), scorefile::toBytes(ScoreTable()));
+}
+
+void TestScoreFile::problemsReachThePlayerOnce()
+{
+    testing::ScriptedDialogs dialogs;
+    writeFile(fileName, "Dreb Game\r\n");
+    QCOMPARE(ReadScoreFile(dialogs, nullptr), ScoreTable());
+    QCOMPARE(dialogs.boxes.size(), 1);
+    QCOMPARE(dialogs.boxes[0].kind, QStringLiteral("error"));
+    QCOMPARE(dialogs.boxes[0].title, QStringLiteral("Dreb Game"));
+
+    QVERIFY(WriteScoreFile(sampleTable(), dialogs, nullptr));
+    QCOMPARE(dialogs.boxes.size(), 1);
+    QVERIFY(QFile::remove(fileName));
+    QVERIFY(QDir().mkdir(fileName));
+    QVERIFY(!WriteScoreFile(sampleTable(), dialogs, nullptr));
+    QCOMPARE(dialogs.boxes.size(), 2);
+}
+
+QTEST_GUILESS_MAIN(TestScoreFile)
+#include "tst_scorefile.moc"
