@@ -209,6 +209,13 @@ void Form1::buildLayout()
     パネル->setFixedHeight(ui::twipsToPixels(375));
     setStatusBar(パネル);
 
+    // The stand-in fonts run a pixel or two wider than the ones the boxes were drawn for:
+    // one-line labels grow just enough to hold their captions whole.
+    for (ui::Label *label : client->findChildren<ui::Label *>())
+        if (label != ラベル問題文)
+            label->growToFit(label == ラベル問題文2 ? QStringList{QStringLiteral("For Windows95"), QStringLiteral("の答えは？")}
+                                                  : QStringList{label->text()});
+
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -11,6 +11,25 @@ void Label::setCaption(const QString &caption)
         resize(sizeHint());
 }
 
+void Label::growToFit(const QStringList &captions)
+{
+    const QMargins m = contentsMargins();
+    if (wordWrap()) {
+        // A wrapped label keeps its width and its lines, and gets the height they need.
+        const int room = width() - m.left() - m.right();
+        int need = height();
+        for (const QString &caption : captions)
+            need = qMax(need, fontMetrics().boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, caption).height()
+                                  + m.top() + m.bottom());
+        resize(width(), need);
+        return;
+    }
+    int need = width();
+    for (const QString &caption : captions)
+        need = qMax(need, fontMetrics().horizontalAdvance(caption) + m.left() + m.right());
+    resize(need, height());
+}
+
 void Label::setSingleFrame(bool on)
 {
     m_singleFrame = on;

@@ -16,6 +16,9 @@ public:
     bool autoSize() const { return m_autoSize; }
     void setCaption(const QString &caption);
 
+    // Widens a one-line label (a wrapped one gets taller), never shrinks it, so each of the captions fits whole.
+    void growToFit(const QStringList &captions);
+
     void setSingleFrame(bool on);
     bool singleFrame() const { return m_singleFrame; }
 
