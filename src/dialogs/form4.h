@@ -1,10 +1,26 @@
 #pragma once
 
+#include "ui/controlarray.h"
 #include "ui/form.h"
+#include "ui/label.h"
 
-// The version dialog.
+#include <QFrame>
+#include <QPointer>
+#include <QPushButton>
+
+// The version dialog: fixed texts naming the game, its version and its maker.
 class Form4 : public ui::Form
 {
+public:
+    // The controls exist only while the dialog is open.
+    QPointer<ui::Label> Label1;
+    QPointer<ui::Label> Label2;
+    QPointer<QFrame> Line1;
+    ui::ControlArray<ui::Label> Label3;
+    QPointer<QPushButton> Command1;
+
+    void Command1_Click();
+
 protected:
     QWidget *build(QWidget *owner) override;
 };
