@@ -1,0 +1,46 @@
+"""`cpack -G DEB` builds a package holding the installed tree under /usr; it installs into and
+is removed from a throwaway dpkg root."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+import installed
+
+build, source, out = sys.argv[1:4]
+pkgdir = os.path.join(out, "deb")
+shutil.rmtree(pkgdir, ignore_errors=True)
+subprocess.run(["cpack", "-G", "DEB", "--config", os.path.join(build, "CPackConfig.cmake"), "-B", pkgdir],
+               check=True, stdout=subprocess.DEVNULL)
+debs = [f for f in os.listdir(pkgdir) if f.endswith(".deb")]
+assert len(debs) == 1, debs
+deb = os.path.join(pkgdir, debs[0])
+
+fields = subprocess.run(["dpkg-deb", "-f", deb, "Package", "Section", "Depends"], check=True,
+                        capture_output=True, text=True).stdout
+assert "Package: dreb-game" in fields and "Section: games" in fields, fields
+assert "libqt6widgets6" in fields and "qt6-qpa-plugins" in fields, fields
+
+faults = []
+root = tempfile.mkdtemp(prefix="dreb-dpkg-root-")
+admin = os.path.join(root, "var/lib/dpkg")
+for d in ("info", "updates", "triggers"):
+    os.makedirs(os.path.join(admin, d))
+open(os.path.join(admin, "status"), "w").close()
+# The empty root has none of the libraries the package depends on; the host has them.
+dpkg = ["dpkg", "--root=" + root, "--force-depends", "--force-script-chrootless"]
+if os.geteuid() != 0:
+    dpkg.append("--force-not-root")
+subprocess.run(dpkg + ["-i", deb], check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+faults += installed.check_tree(os.path.join(root, "usr"), source)
+subprocess.run(dpkg + ["-r", "dreb-game"], check=True, stdout=subprocess.DEVNULL)
+left = installed.files_under(os.path.join(root, "usr")) if os.path.isdir(os.path.join(root, "usr")) else set()
+if left:
+    faults.append("left after removal: %s" % sorted(left))
+shutil.rmtree(root)
+
+for f in faults:
+    print("FAIL:", f)
+print("%d passed, %d failed" % (0 if faults else 1, 1 if faults else 0))
+sys.exit(1 if faults else 0)
