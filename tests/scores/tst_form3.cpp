@@ -1,0 +1,205 @@
+#include "scores/form3.h"
+
+#include "game/form1.h"
+#include "scripted.h"
+
+#include <QDir>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+ScoreTable levelsTable()
+{
+    ScoreTable t;
+    const QString prefix = QStringLiteral("?NHS");
+    for (int level = 1; level <= 3; ++level) {
+        for (int rank = 1; rank <= 5; ++rank) {
+            t.names[level][rank] = prefix[level] + QString::number(rank);
+            t.scores[level][rank] = 1000 * level - 100 * rank;
+        }
+    }
+    return t;
+}
+
+QStringList linesOf(const ScoreTable &t, int level)
+{
+    QStringList lines;
+    for (int rank = 1; rank <= 5; ++rank)
+        lines << t.names[level][rank] + QStringLiteral("：%1点").arg(t.scores[level][rank]);
+    return lines;
+}
+
+QStringList shown(const Form3 &f)
+{
+    QStringList lines;
+    for (int i = 0; i < f.List1->count(); ++i)
+        lines << f.List1->item(i)->text();
+    return lines;
+}
+
+int checkedOption(const Form3 &f)
+{
+    for (int i = 0; i < 3; ++i)
+        if (f.Option1[i]->isChecked())
+            return i;
+    return -1;
+}
+
+} // namespace
+
+class TestForm3 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { testing::setUpTestApplication(); }
+    void init();
+    void cleanup();
+
+    void opensOnTheTimersLevel_data();
+    void opensOnTheTimersLevel();
+    void optionsRefillFromTheTableReadAtOpening();
+    void rankingLines();
+    void missingFileShowsEmptyEntries();
+    void onlyOkCloses();
+
+private:
+    // Opens the ranking window from the menu, runs `inside` on it and closes it with OK.
+    void openRanking(const std::function<void()> &inside);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_startDir;
+    std::unique_ptr<testing::ScriptedServices> m_services;
+    std::unique_ptr<Form1> m_main;
+};
+
+void TestForm3::init()
+{
+    m_startDir = QDir::currentPath();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    m_services = std::make_unique<testing::ScriptedServices>();
+    m_main = std::make_unique<Form1>(m_services->services);
+}
+
+void TestForm3::cleanup()
+{
+    m_main.reset();
+    m_services.reset();
+    QDir::setCurrent(m_startDir);
+    m_dir.reset();
+}
+
+void TestForm3::openRanking(const std::function<void()> &inside)
+{
+    Form3 &form3 = m_main->form3();
+    const auto ran = testing::onNextModal([&](QWidget *w) {
+        QCOMPARE(w, form3.window());
+        inside();
+        form3.Command1->click();
+    });
+    m_main->メニューランキング_Click();
+    QVERIFY(*ran);
+    QVERIFY(!form3.isOpen());
+}
+
+void TestForm3::opensOnTheTimersLevel_data()
+{
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<int>("level");
+    QTest::newRow("Easy shows Normal") << 2000 << 1;
+    QTest::newRow("Normal") << 1500 << 1;
+    QTest::newRow("Hard") << 1000 << 2;
+    QTest::newRow("Super Hard") << 500 << 3;
+}
+
+void TestForm3::opensOnTheTimersLevel()
+{
+    QFETCH(int, interval);
+    QFETCH(int, level);
+    QCOMPARE(scorefile::save(levelsTable()), QString());
+    m_main->Timer1.setInterval(interval);
+    Form3 &f = m_main->form3();
+    openRanking([&] {
+        QCOMPARE(f.window()->windowTitle(), QStringLiteral("ランキング表示"));
+        QCOMPARE(checkedOption(f), level - 1);
+        QCOMPARE(int(f.shownLevel), level);
+        QCOMPARE(shown(f), linesOf(levelsTable(), level));
+    });
+    QVERIFY(m_services->dialogs.boxes.isEmpty());
+}
+
+void TestForm3::optionsRefillFromTheTableReadAtOpening()
+{
+    QCOMPARE(scorefile::save(levelsTable()), QString());
+    Form3 &f = m_main->form3();
+    openRanking([&] {
+        // A change on disk shows only at the next opening.
+        QCOMPARE(scorefile::save(ScoreTable()), QString());
+        f.Option1[2]->click();
+        QCOMPARE(shown(f), linesOf(levelsTable(), 3));
+        f.Option1[1]->click();
+        QCOMPARE(shown(f), linesOf(levelsTable(), 2));
+        f.Option1[0]->click();
+        QCOMPARE(shown(f), linesOf(levelsTable(), 1));
+    });
+    openRanking([&] { QCOMPARE(shown(f), linesOf(ScoreTable(), 1)); });
+}
+
+void TestForm3::rankingLines()
+{
+    ScoreTable t;
+    t.names[1][1] = QStringLiteral("ABC");
+    t.scores[1][1] = 120;
+    t.scores[1][2] = 0;
+    t.names[1][3] = QStringLiteral(" 負け ");
+    t.scores[1][3] = -35;
+    t.scores[1][4] = INT32_MIN;
+    QCOMPARE(scorefile::save(t), QString());
+    Form3 &f = m_main->form3();
+    openRanking([&] {
+        QCOMPARE(shown(f), (QStringList{QStringLiteral("ABC：120点"), QStringLiteral("：0点"),
+                                        QStringLiteral(" 負け ：-35点"), QStringLiteral("：-2147483648点"),
+                                        QStringLiteral("：0点")}));
+    });
+}
+
+void TestForm3::missingFileShowsEmptyEntries()
+{
+    Form3 &f = m_main->form3();
+    openRanking([&] { QCOMPARE(shown(f), QStringList(5, QStringLiteral("：0点"))); });
+    QVERIFY(m_services->dialogs.boxes.isEmpty());
+    QVERIFY(!QFile::exists(scorefile::fileName));
+}
+
+void TestForm3::onlyOkCloses()
+{
+    Form3 &f = m_main->form3();
+    const auto ran = testing::onNextModal([&](QWidget *w) {
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w, Qt::Key_Escape);
+        QTest::keyClick(w, Qt::Key_Return);
+        QVERIFY(w->isVisible());
+        QSignalSpy ok(f.Command1, &QPushButton::clicked);
+        QTest::keyClick(w, Qt::Key_P, Qt::AltModifier);
+        // An access key presses the button visibly first: the click comes a moment later.
+        QTest::qWaitFor([&] { return ok.count() == 1; });
+        if (ok.count() != 1) { // never hang the test
+            f.close();
+            QFAIL("Alt+P did not press OK");
+        }
+    });
+    m_main->メニューランキング_Click();
+    QVERIFY(*ran);
+    QVERIFY(!f.isOpen());
+}
+
+QTEST_MAIN(TestForm3)
+#include "tst_form3.moc"
