@@ -1,0 +1,67 @@
+// The reader of a typed answer on any text, and on numbers typed in ASCII and full width.
+#include "fuzzcheck.h"
+#include "quiz/answer.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+QChar fullWidth(char c)
+{
+    switch (c) {
+    case '-':
+        return QChar(u'－');
+    case '.':
+        return QChar(u'．');
+    default:
+        return QChar(char16_t(u'０' + (c - '0')));
+    }
+}
+
+// Texts that cannot go on a number: the reading stops before them.
+const char16_t *const tails[] = {u"", u"abc", u"ｘ", u" 5", u"点", u"e5", u"E-3", u"+1", u"。", u",5", u"　7", u"x.5", u"\n9"};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    // Any text gives a value.
+    const QString asUtf8 = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    FUZZ_CHECK(!std::isnan(quiz::readNumber(asUtf8)));
+    QString asUtf16;
+    for (size_t i = 0; i + 1 < size; i += 2)
+        asUtf16.append(QChar(char16_t(data[i] | data[i + 1] << 8)));
+    FUZZ_CHECK(!std::isnan(quiz::readNumber(asUtf16)));
+
+    // Blanks, a sign, digits and a fraction, each character ASCII or full width, read as
+    // the value of their ASCII form.
+    FuzzInput in(data, size);
+    const uint8_t shape = in.byte();
+    QString typed(in.byte() % 4, u' ');
+    std::string ascii;
+    bool anyDigit = false;
+    auto put = [&](char c) {
+        ascii += c;
+        typed += (in.byte() & 1) ? fullWidth(c) : QChar(c);
+        anyDigit = anyDigit || (c >= '0' && c <= '9');
+    };
+    if (shape & 1)
+        put('-');
+    for (int n = in.byte() % 40; n > 0; --n)
+        put(char('0' + in.byte() % 10));
+    if (shape & 2) {
+        put('.');
+        for (int n = in.byte() % 40; n > 0; --n)
+            put(char('0' + in.byte() % 10));
+    }
+    typed += QStringView(tails[in.byte() % std::size(tails)]);
+    const double expected = anyDigit ? std::strtod(ascii.c_str(), nullptr) : 0.0;
+    const double read = quiz::readNumber(typed);
+    if (read != expected) {
+        std::fprintf(stderr, "typed \"%s\": read %.17g, expected %.17g\n", qPrintable(typed), read, expected);
+        FUZZ_CHECK(read == expected);
+    }
+    return 0;
+}

@@ -1,0 +1,72 @@
+// The score file reader on any bytes, and our writer's round trip on any table.
+#include "fuzzcheck.h"
+#include "scores/cp932.h"
+#include "scores/scorefile.h"
+
+namespace {
+
+// A table from the input: names of any UTF-16 code units (controls, lone surrogates and
+// characters code page 932 lacks included), now and then a very long one; any 32-bit scores.
+ScoreTable tableFrom(FuzzInput &in)
+{
+    ScoreTable table;
+    for (int level = 1; level <= 3; ++level) {
+        for (int rank = 1; rank <= 5; ++rank) {
+            const int length = in.byte();
+            QString name;
+            if (length >= 250) {
+                name.fill(QChar(char16_t(in.u16())), (length - 249) * 400);
+            } else {
+                for (int i = 0; i < length % 24; ++i)
+                    name.append(QChar(char16_t(in.u16())));
+            }
+            table.names[level][rank] = name;
+            table.scores[level][rank] = qint32(in.u32());
+        }
+    }
+    return table;
+}
+
+bool writableAsItStands(const ScoreTable &table)
+{
+    for (int level = 1; level <= 3; ++level) {
+        for (int rank = 1; rank <= 5; ++rank) {
+            const QString &name = table.names[level][rank];
+            bool ok = false;
+            cp932::encode(name, &ok);
+            if (!ok || scorefile::cleanName(name) != name)
+                return false;
+        }
+    }
+    return true;
+}
+
+// What our writer writes reads back without a problem, is written again byte for byte,
+// keeps every score, and keeps every name that the file can hold as it stands.
+void checkRoundTrip(const ScoreTable &table)
+{
+    const QByteArray bytes = scorefile::toBytes(table);
+    FUZZ_CHECK(bytes.size() <= scorefile::readLimit);
+    FUZZ_CHECK(bytes.count('\n') == 34);
+    const scorefile::Parsed back = scorefile::fromBytes(bytes);
+    FUZZ_CHECK(back.problem.isEmpty());
+    FUZZ_CHECK(back.table.scores == table.scores);
+    FUZZ_CHECK(scorefile::toBytes(back.table) == bytes);
+    if (writableAsItStands(table))
+        FUZZ_CHECK(back.table == table);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    // Any bytes give a table, and either no problem or a message that names the file.
+    const scorefile::Parsed parsed = scorefile::fromBytes(QByteArrayView(data, qsizetype(size)));
+    if (!parsed.problem.isEmpty())
+        FUZZ_CHECK(parsed.problem.contains(scorefile::fileName));
+    checkRoundTrip(parsed.table);
+
+    FuzzInput in(data, size);
+    checkRoundTrip(tableFrom(in));
+    return 0;
+}
