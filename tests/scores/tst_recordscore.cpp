@@ -1,0 +1,277 @@
+#include "game/form1.h"
+#include "scores/form3.h"
+#include "scores/scorefile.h"
+#include "scripted.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(ScoreTable)
+
+namespace {
+
+ScoreTable withLevel(int level, const QList<qint32> &scores, const QStringList &names = {})
+{
+    ScoreTable t;
+    for (int rank = 1; rank <= 5; ++rank) {
+        t.scores[level][rank] = scores[rank - 1];
+        t.names[level][rank] = names.isEmpty() ? QStringLiteral("p%1").arg(rank) : names[rank - 1];
+    }
+    return t;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct RankingSeen
+{
+    bool opened = false;
+    int option = -1;
+    QStringList lines;
+};
+
+// Closes the next ranking window with OK, noting what it showed.
+std::shared_ptr<RankingSeen> closeNextRanking(Form3 &form3)
+{
+    auto seen = std::make_shared<RankingSeen>();
+    testing::onNextModal([&form3, seen](QWidget *w) {
+        if (w != form3.window())
+            return;
+        seen->opened = true;
+        for (int i = 0; i < 3; ++i)
+            if (form3.Option1[i]->isChecked())
+                seen->option = i;
+        for (int i = 0; i < form3.List1->count(); ++i)
+            seen->lines << form3.List1->item(i)->text();
+        form3.Command1->click();
+    });
+    return seen;
+}
+
+QStringList linesOf(const ScoreTable &t, int level)
+{
+    QStringList lines;
+    for (int rank = 1; rank <= 5; ++rank)
+        lines << t.names[level][rank] + QStringLiteral("：%1点").arg(t.scores[level][rank]);
+    return lines;
+}
+
+} // namespace
+
+class TestRecordScore : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { testing::setUpTestApplication(); }
+    void init();
+    void cleanup();
+
+    void recordsAndShowsTheLevel_data();
+    void recordsAndShowsTheLevel();
+    void easyReadsTheFileAndDoesNothingElse();
+    void failedWriteIsToldAndTheGameGoesOn();
+    void openRankingWindowIsRefreshedInPlace();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_startDir;
+    std::unique_ptr<testing::ScriptedServices> m_services;
+    std::unique_ptr<Form1> m_main;
+};
+
+void TestRecordScore::init()
+{
+    m_startDir = QDir::currentPath();
+    m_dir = std::make_unique<QTemporaryDir>();
+    ::chmod(QFile::encodeName(m_dir->path()).constData(), 0755);
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    m_services = std::make_unique<testing::ScriptedServices>();
+    m_main = std::make_unique<Form1>(m_services->services);
+}
+
+void TestRecordScore::cleanup()
+{
+    m_main.reset();
+    m_services.reset();
+    QDir::setCurrent(m_startDir);
+    m_dir.reset();
+}
+
+void TestRecordScore::recordsAndShowsTheLevel_data()
+{
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<ScoreTable>("before");
+    QTest::addColumn<qint32>("score");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<ScoreTable>("after"); // the table written and shown
+    QTest::addColumn<bool>("asked");
+
+    QTest::newRow("Hard: 200 settles below the earlier 200s")
+        << 1000 << withLevel(2, {300, 200, 200, 150, 100}) << 200 << QStringList{QStringLiteral("Hanako")}
+        << withLevel(2, {300, 200, 200, 200, 150}, {"p1", "p2", "p3", "Hanako", "p4"}) << true;
+    QTest::newRow("Normal: empty answer or cancel is Unknown")
+        << 1500 << ScoreTable() << 10 << QStringList{QString()}
+        << withLevel(1, {10, 0, 0, 0, 0}, {"Unknown", "", "", "", ""}) << true;
+    QTest::newRow("Normal: a name of two spaces is kept")
+        << 1500 << ScoreTable() << 0 << QStringList{QStringLiteral("  ")}
+        << withLevel(1, {0, 0, 0, 0, 0}, {"", "", "", "", "  "}) << true;
+    QTest::newRow("Normal: a pasted line break is dropped")
+        << 1500 << ScoreTable() << 5 << QStringList{QStringLiteral("Ta\r\nro\t")}
+        << withLevel(1, {5, 0, 0, 0, 0}, {"Taro", "", "", "", ""}) << true;
+    QTest::newRow("Super Hard: negative score on a negative fifth")
+        << 500 << withLevel(3, {0, 0, 0, -10, -20}) << -15 << QStringList{QStringLiteral("neg")}
+        << withLevel(3, {0, 0, 0, -10, -15}, {"p1", "p2", "p3", "p4", "neg"}) << true;
+    QTest::newRow("Normal: below the fifth, not asked, still rewritten")
+        << 1500 << withLevel(1, {500, 400, 300, 200, 100}) << 99 << QStringList()
+        << withLevel(1, {500, 400, 300, 200, 100}) << false;
+}
+
+void TestRecordScore::recordsAndShowsTheLevel()
+{
+    QFETCH(int, interval);
+    QFETCH(ScoreTable, before);
+    QFETCH(qint32, score);
+    QFETCH(QStringList, answers);
+    QFETCH(ScoreTable, after);
+    QFETCH(bool, asked);
+
+    // A hand-edited title: the rewrite brings the fixed layout back even when nothing changed.
+    QByteArray file = scorefile::toBytes(before);
+    file.replace("Dreb Game", "My scores");
+    {
+        QFile f(scorefile::fileName);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(file);
+    }
+    m_main->Timer1.setInterval(interval);
+    m_main->state.score = score;
+    m_services->dialogs.answers = answers;
+    const auto seen = closeNextRanking(m_main->form3());
+
+    m_main->RecordScore();
+
+    QCOMPARE(m_services->dialogs.boxes.size(), asked ? 1 : 0);
+    if (asked) {
+        QCOMPARE(m_services->dialogs.boxes[0].kind, QStringLiteral("input"));
+        QCOMPARE(m_services->dialogs.boxes[0].text,
+                 QStringLiteral("あなたの得点は、上位５位に入りました。\r\n名前を入力してください。"));
+        QCOMPARE(m_services->dialogs.boxes[0].title, QStringLiteral("Dreb Game"));
+    }
+    QCOMPARE(readAll(scorefile::fileName), scorefile::toBytes(after));
+    QVERIFY(seen->opened);
+    const int level = 4 - interval / 500;
+    QCOMPARE(seen->option, level - 1);
+    QCOMPARE(seen->lines, linesOf(after, level));
+    QCOMPARE(m_main->state.score, score);
+}
+
+void TestRecordScore::easyReadsTheFileAndDoesNothingElse()
+{
+    const QByteArray broken("Dreb Game\r\nnot a score file\r\n");
+    {
+        QFile f(scorefile::fileName);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(broken);
+    }
+    m_main->Timer1.setInterval(2000);
+    m_main->state.score = 100000;
+    // Only there to fail the test rather than hang it, should a window open.
+    const auto opened = testing::onNextModal([](QWidget *w) { w->close(); }, 50);
+
+    m_main->RecordScore();
+
+    QVERIFY(!*opened);
+    // The file was read (its fault was told), and is otherwise left alone.
+    QCOMPARE(m_services->dialogs.boxes.size(), 1);
+    QCOMPARE(m_services->dialogs.boxes[0].kind, QStringLiteral("error"));
+    QCOMPARE(readAll(scorefile::fileName), broken);
+    QVERIFY(!QFile::exists(scorefile::backupName));
+    QTest::qWait(100); // let the guard above expire before the next test
+}
+
+void TestRecordScore::failedWriteIsToldAndTheGameGoesOn()
+{
+    const ScoreTable before = withLevel(1, {500, 400, 300, 200, 100});
+    QCOMPARE(scorefile::save(before), QString());
+    m_main->Timer1.setInterval(1500);
+    m_main->state.score = 1000;
+    m_services->dialogs.answers = {QStringLiteral("Taro")};
+    const auto seen = closeNextRanking(m_main->form3());
+
+    ::chmod(QFile::encodeName(m_dir->path()).constData(), 0555);
+    // As root, permission bits do not stop a write: act as "nobody" meanwhile.
+    const bool wasRoot = ::geteuid() == 0 && ::seteuid(65534) == 0;
+    m_main->RecordScore();
+    if (wasRoot)
+        QVERIFY(::seteuid(0) == 0);
+    ::chmod(QFile::encodeName(m_dir->path()).constData(), 0755);
+
+    QCOMPARE(m_services->dialogs.boxes.size(), 2);
+    QCOMPARE(m_services->dialogs.boxes[1].kind, QStringLiteral("error"));
+    QVERIFY2(m_services->dialogs.boxes[1].text.contains(QStringLiteral("書き込めませんでした")),
+             qPrintable(m_services->dialogs.boxes[1].text));
+    QCOMPARE(readAll(scorefile::fileName), scorefile::toBytes(before));
+    // The ranking shows what the file still holds.
+    QVERIFY(seen->opened);
+    QCOMPARE(seen->lines, linesOf(before, 1));
+}
+
+// Opened from the menu during a game, the ranking window stays the only one when the game
+// ends behind it, and shows the new entry on the level just played.
+void TestRecordScore::openRankingWindowIsRefreshedInPlace()
+{
+    QCOMPARE(scorefile::save(withLevel(1, {500, 400, 300, 200, 100})), QString());
+    m_main->Timer1.setInterval(1500);
+    Form3 &form3 = m_main->form3();
+    QStringList linesAfterGame;
+    int optionAfterGame = -1;
+    int rankingWindows = 0;
+    const auto ran = testing::onNextModal([&](QWidget *w) {
+        QWidget *const window = form3.window();
+        QCOMPARE(w, window);
+        form3.Option1[2]->click(); // the player looks at Super Hard meanwhile
+        m_main->state.phase = phase::playing;
+        m_main->Timer1.setEnabled(true);
+        m_main->state.score = 450;
+        m_services->dialogs.answers = {QStringLiteral("Late")};
+
+        m_main->GameOver(1);
+
+        QVERIFY(form3.isOpen());
+        QCOMPARE(form3.window(), window);
+        for (QWidget *top : QApplication::topLevelWidgets())
+            rankingWindows += top->objectName() == QLatin1String("Form3") && top->isVisible();
+        for (int i = 0; i < 3; ++i)
+            if (form3.Option1[i]->isChecked())
+                optionAfterGame = i;
+        for (int i = 0; i < form3.List1->count(); ++i)
+            linesAfterGame << form3.List1->item(i)->text();
+        form3.Command1->click();
+    });
+    m_main->メニューランキング_Click();
+
+    QVERIFY(*ran);
+    QCOMPARE(rankingWindows, 1);
+    QCOMPARE(optionAfterGame, 0);
+    QCOMPARE(linesAfterGame,
+             linesOf(withLevel(1, {500, 450, 400, 300, 200}, {"p1", "Late", "p2", "p3", "p4"}), 1));
+    QCOMPARE(m_main->state.phase, phase::title);
+    QVERIFY(!m_main->Timer1.isEnabled());
+}
+
+QTEST_MAIN(TestRecordScore)
+#include "tst_recordscore.moc"
