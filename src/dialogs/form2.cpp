@@ -8,9 +8,7 @@
 #include "ui/label.h"
 #include "ui/twips.h"
 
-#include <QEvent>
 #include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -25,30 +23,6 @@ W *place(W *w, const QString &name, int left, int top, int width, int height)
     return w;
 }
 
-// Enter on a focused option presses the dialog's OK button, as Enter anywhere in the
-// dialog does; Qt's radio buttons would otherwise let the key pass unseen.
-class EnterPressesOk : public QObject
-{
-public:
-    EnterPressesOk(QPushButton *ok, QObject *parent) : QObject(parent), m_ok(ok) { }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent *>(event)->key();
-            if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_ok) {
-                m_ok->click();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QPointer<QPushButton> m_ok;
-};
-
 } // namespace
 
 QWidget *Form2::build(QWidget *owner)
@@ -61,6 +35,7 @@ QWidget *Form2::build(QWidget *owner)
 
     // Created in tab order: OK, the options, Cancel, so the focus starts on OK.
     Command1 = place(new QPushButton(QStringLiteral("&OK"), w), QStringLiteral("Command1"), 3120, 1320, 1215, 375);
+    // The default button: Enter presses it wherever the focus is, but on Cancel.
     Command1->setDefault(true);
     Command1->setToolTip(QStringLiteral("このダイアログ・ボックスを閉じ、設定を有効にします。"));
 
@@ -74,25 +49,31 @@ QWidget *Form2::build(QWidget *owner)
     Frame1 = place(new QGroupBox(QStringLiteral("ゲームレベルの設定"), w), QStringLiteral("Frame1"), 120, 1200, 2535,
                    1815);
     static constexpr int optionWidth[4] = {1215, 1215, 1095, 855};
-    auto *enter = new EnterPressesOk(Command1, w);
     Option1.clear();
     for (int i = 0; i < 4; ++i) {
         const levels::Level &level = levels::table()[i];
         auto *option = place(new QRadioButton(level.optionCaption, Frame1), QStringLiteral("Option1(%1)").arg(i), 240,
                              360 + 360 * i, optionWidth[i], 255);
         option->setToolTip(level.optionTip);
-        option->installEventFilter(enter);
         Option1.add(i, option);
     }
-    Option1[1]->setChecked(true);
 
     Command2 = place(new QPushButton(QStringLiteral("&Cancel"), w), QStringLiteral("Command2"), 3120, 1800, 1215, 375);
     Command2->setToolTip(QStringLiteral("このダイアログ・ボックスを閉じ、設定を無効にします。"));
 
+    // Tab stops at the group once, on its selected option, as on the desktop the game was
+    // made for; the arrow keys move within the group.
+    for (int i = 0; i < 4; ++i) {
+        QObject::connect(Option1[i], &QRadioButton::toggled, w, [this] {
+            for (int j = 0; j < 4; ++j)
+                Option1[j]->setFocusPolicy(Option1[j]->isChecked() ? Qt::StrongFocus : Qt::ClickFocus);
+        });
+    }
     QWidget::setTabOrder(Command1, Option1[0]);
     for (int i = 0; i < 3; ++i)
         QWidget::setTabOrder(Option1[i], Option1[i + 1]);
     QWidget::setTabOrder(Option1[3], Command2);
+    Option1[1]->setChecked(true);
     Command1->setFocus();
 
     QObject::connect(Command1, &QPushButton::clicked, w, [this] { Command1_Click(); });

@@ -1,0 +1,193 @@
+#include "dialogs/form2.h"
+
+#include "game/form1.h"
+#include "scripted.h"
+#include "ui/colors.h"
+#include "ui/label.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+class TestForm2 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { testing::setUpTestApplication(); }
+    void init();
+    void cleanup();
+
+    void firstOpeningShowsNormalWithFocusOnOk();
+    void okAppliesTheChosenLevel_data();
+    void okAppliesTheChosenLevel();
+    void cancelAndCloseBoxChangeNothing_data();
+    void cancelAndCloseBoxChangeNothing();
+    void enterPressesOkEscDoesNothing_data();
+    void enterPressesOkEscDoesNothing();
+
+private:
+    // Opens the dialog from the menu and runs `inside` on it; the dialog must be closed by then.
+    void openDialog(const std::function<void(QWidget *)> &inside);
+    int checkedOption();
+
+    std::unique_ptr<testing::ScriptedServices> m_services;
+    std::unique_ptr<Form1> m_main;
+};
+
+void TestForm2::init()
+{
+    m_services = std::make_unique<testing::ScriptedServices>();
+    m_main = std::make_unique<Form1>(m_services->services);
+}
+
+void TestForm2::cleanup()
+{
+    m_main.reset();
+    m_services.reset();
+}
+
+void TestForm2::openDialog(const std::function<void(QWidget *)> &inside)
+{
+    Form2 &form2 = m_main->form2();
+    const auto ran = testing::onNextModal([&](QWidget *w) {
+        QCOMPARE(w, form2.window());
+        inside(w);
+        if (form2.isOpen() && w->isVisible()) { // never hang the test
+            form2.close();
+            QFAIL("the dialog stayed open");
+        }
+    });
+    m_main->メニュー設定_Click();
+    QVERIFY(*ran);
+    QVERIFY(!form2.isOpen());
+}
+
+int TestForm2::checkedOption()
+{
+    for (int i = 0; i < 4; ++i)
+        if (m_main->form2().Option1[i]->isChecked())
+            return i;
+    return -1;
+}
+
+void TestForm2::firstOpeningShowsNormalWithFocusOnOk()
+{
+    openDialog([&](QWidget *w) {
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        QCOMPARE(w->windowTitle(), QStringLiteral("難易度の設定"));
+        QCOMPARE(checkedOption(), 1);
+        QCOMPARE(QApplication::focusWidget(), m_main->form2().Command1);
+        // Tab runs from OK through the selected option to Cancel.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), m_main->form2().Option1[1]);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), m_main->form2().Command2);
+        m_main->form2().Command2->click();
+    });
+}
+
+void TestForm2::okAppliesTheChosenLevel_data()
+{
+    QTest::addColumn<int>("option");
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<uint>("color");
+    QTest::newRow("Easy") << 0 << 2000 << QStringLiteral("Easy") << 0xFF0000u;
+    QTest::newRow("Normal untouched turns the label black") << 1 << 1500 << QStringLiteral("Normal") << 0u;
+    QTest::newRow("Hard") << 2 << 1000 << QStringLiteral("Hard") << 0xFFu;
+    QTest::newRow("Super Hard") << 3 << 500 << QStringLiteral("Super Hard") << 0xFFFFu;
+}
+
+void TestForm2::okAppliesTheChosenLevel()
+{
+    QFETCH(int, option);
+    QFETCH(int, interval);
+    QFETCH(QString, caption);
+    QFETCH(uint, color);
+    openDialog([&](QWidget *) {
+        m_main->form2().Option1[option]->click();
+        m_main->form2().Command1->click();
+    });
+    QCOMPARE(m_main->Timer1.interval(), interval);
+    QCOMPARE(m_main->ラベル難易度表示->text(), caption);
+    QCOMPARE(ui::foreColor(m_main->ラベル難易度表示), color);
+    QVERIFY(!m_main->Timer1.isEnabled());
+    // The next opening shows the level now in force.
+    openDialog([&](QWidget *) {
+        QCOMPARE(checkedOption(), option);
+        m_main->form2().Command2->click();
+    });
+}
+
+void TestForm2::cancelAndCloseBoxChangeNothing_data()
+{
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("Cancel") << false;
+    QTest::newRow("close box") << true;
+}
+
+void TestForm2::cancelAndCloseBoxChangeNothing()
+{
+    QFETCH(bool, closeBox);
+    const uint colorBefore = ui::foreColor(m_main->ラベル難易度表示);
+    openDialog([&](QWidget *w) {
+        m_main->form2().Option1[3]->click();
+        if (closeBox)
+            w->close();
+        else
+            m_main->form2().Command2->click();
+    });
+    QCOMPARE(m_main->Timer1.interval(), 1500);
+    QCOMPARE(m_main->ラベル難易度表示->text(), QStringLiteral("Normal"));
+    QCOMPARE(ui::foreColor(m_main->ラベル難易度表示), colorBefore);
+    openDialog([&](QWidget *) {
+        QCOMPARE(checkedOption(), 1);
+        m_main->form2().Command2->click();
+    });
+}
+
+void TestForm2::enterPressesOkEscDoesNothing_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("onOption"); // else on OK; Cancel has had the focus first
+    QTest::addColumn<bool>("pressesOk");
+    QTest::newRow("Enter on OK") << int(Qt::Key_Return) << false << true;
+    QTest::newRow("Enter on an option") << int(Qt::Key_Return) << true << true;
+    QTest::newRow("keypad Enter on an option") << int(Qt::Key_Enter) << true << true;
+    QTest::newRow("Esc on OK") << int(Qt::Key_Escape) << false << false;
+    QTest::newRow("Esc on an option") << int(Qt::Key_Escape) << true << false;
+}
+
+void TestForm2::enterPressesOkEscDoesNothing()
+{
+    QFETCH(int, key);
+    QFETCH(bool, onOption);
+    QFETCH(bool, pressesOk);
+    openDialog([&](QWidget *w) {
+        Form2 &form2 = m_main->form2();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        form2.Option1[3]->click();
+        // Cancel, once focused, takes the default away from OK for as long as it has the focus.
+        form2.Command2->setFocus();
+        form2.Command1->setFocus();
+        if (onOption)
+            form2.Option1[3]->setFocus();
+        QSignalSpy ok(form2.Command1, &QPushButton::clicked);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QCOMPARE(ok.count(), pressesOk ? 1 : 0);
+        if (!pressesOk) {
+            QVERIFY(w->isVisible());
+            form2.Command2->click();
+        }
+    });
+    QCOMPARE(m_main->Timer1.interval(), pressesOk ? 500 : 1500);
+}
+
+QTEST_MAIN(TestForm2)
+#include "tst_form2.moc"
