@@ -1,0 +1,162 @@
+#include "game/form1.h"
+#include "scores/form3.h"
+#include "scores/scorefile.h"
+#include "scripted.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+class TestGameOver : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { testing::setUpTestApplication(); }
+    void init();
+    void cleanup();
+
+    void eachReasonIsToldThenTitleOnEasy_data();
+    void eachReasonIsToldThenTitleOnEasy();
+    void normalGameIsRecordedBeforeTheTitle();
+    void failedWriteStillEndsOnTheTitle();
+
+private:
+    // A game in progress, as the tick leaves it when it calls GameOver.
+    void playing(int interval, qint32 score);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_startDir;
+    std::unique_ptr<testing::ScriptedServices> m_services;
+    std::unique_ptr<Form1> m_main;
+};
+
+void TestGameOver::init()
+{
+    m_startDir = QDir::currentPath();
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    m_services = std::make_unique<testing::ScriptedServices>();
+    m_main = std::make_unique<Form1>(m_services->services);
+}
+
+void TestGameOver::cleanup()
+{
+    m_main.reset();
+    m_services.reset();
+    QDir::setCurrent(m_startDir);
+    m_dir.reset();
+}
+
+void TestGameOver::playing(int interval, qint32 score)
+{
+    m_main->Timer1.setInterval(interval);
+    m_main->state.phase = phase::playing;
+    m_main->EnableHazardControls();
+    m_main->メニュー開始->setEnabled(false);
+    m_main->state.score = score;
+    m_main->state.temperature = 40;
+    m_main->Timer1.setEnabled(true);
+}
+
+void TestGameOver::eachReasonIsToldThenTitleOnEasy_data()
+{
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("1 ceiling") << 1 << QStringLiteral("天井にぶつかりました。");
+    QTest::newRow("2 ground") << 2 << QStringLiteral("地面に激突しました。");
+    QTest::newRow("3 frozen") << 3 << QStringLiteral("画面が凍り付いてしまいました。");
+    QTest::newRow("4 heat stroke") << 4 << QStringLiteral("あなたは熱射病にかかりました。");
+    QTest::newRow("5 score too low") << 5 << QStringLiteral("こんなに低い点数の人は、面倒見きれません。");
+    QTest::newRow("6 off the box") << 6 << QStringLiteral("画面からはみ出てしまいました。");
+}
+
+void TestGameOver::eachReasonIsToldThenTitleOnEasy()
+{
+    QFETCH(int, reason);
+    QFETCH(QString, text);
+    playing(2000, 5000);
+    bool timerDuringBox = true;
+    QString phaseDuringBox;
+    m_services->dialogs.whileOpen = [&](const testing::ScriptedDialogs::Box &) {
+        timerDuringBox = m_main->Timer1.isEnabled();
+        phaseDuringBox = m_main->state.phase;
+    };
+
+    m_main->GameOver(qint16(reason));
+
+    // On Easy: the message only, no name asked, no ranking, no file written.
+    QCOMPARE(m_services->dialogs.boxes.size(), 1);
+    const auto &box = m_services->dialogs.boxes[0];
+    QCOMPARE(box.kind, QStringLiteral("error"));
+    QCOMPARE(box.text, text + QStringLiteral("\r\nゲームオーバーです。"));
+    QCOMPARE(box.title, QStringLiteral("Ｍｉｓｓ！"));
+    QVERIFY(!timerDuringBox);
+    QCOMPARE(phaseDuringBox, phase::playing);
+    QVERIFY(!m_main->form3().isOpen());
+    QVERIFY(!QFile::exists(scorefile::fileName));
+
+    QCOMPARE(m_main->state.phase, phase::title);
+    QVERIFY(!m_main->Timer1.isEnabled());
+    QCOMPARE(m_main->Timer1.interval(), 2000);
+    QCOMPARE(m_main->state.score, 0);
+    QVERIFY(m_main->メニュー開始->isEnabled());
+    QVERIFY(!m_main->ボタン対策3->isEnabled());
+}
+
+void TestGameOver::normalGameIsRecordedBeforeTheTitle()
+{
+    playing(1500, 250);
+    m_services->dialogs.answers = {QStringLiteral("Taro")};
+    QString phaseUnderRanking;
+    QStringList rankingLines;
+    const auto ran = testing::onNextModal([&](QWidget *) {
+        Form3 &form3 = m_main->form3();
+        phaseUnderRanking = m_main->state.phase;
+        for (int i = 0; i < form3.List1->count(); ++i)
+            rankingLines << form3.List1->item(i)->text();
+        form3.Command1->click();
+    });
+
+    m_main->GameOver(2);
+
+    QVERIFY(*ran);
+    QCOMPARE(m_services->dialogs.boxes.size(), 2);
+    QCOMPARE(m_services->dialogs.boxes[0].kind, QStringLiteral("error"));
+    QCOMPARE(m_services->dialogs.boxes[1].kind, QStringLiteral("input"));
+    // The game's state is discarded only after the ranking was seen.
+    QCOMPARE(phaseUnderRanking, phase::playing);
+    QCOMPARE(rankingLines.value(0), QStringLiteral("Taro：250点"));
+    QCOMPARE(scorefile::load().table.names[1][1], QStringLiteral("Taro"));
+    QCOMPARE(m_main->state.phase, phase::title);
+    QVERIFY(!m_main->Timer1.isEnabled());
+    QCOMPARE(m_main->Timer1.interval(), 1500);
+}
+
+void TestGameOver::failedWriteStillEndsOnTheTitle()
+{
+    QVERIFY(QDir().mkdir(scorefile::fileName)); // a folder in the score file's place
+    playing(1000, 10);
+    const auto ran = testing::onNextModal([&](QWidget *) { m_main->form3().Command1->click(); });
+
+    m_main->GameOver(6);
+
+    QVERIFY(*ran);
+    QStringList kinds;
+    for (const auto &box : std::as_const(m_services->dialogs.boxes))
+        kinds << box.kind;
+    // Game over, unreadable file, name, unwritable file, and the ranking's own reading.
+    QCOMPARE(kinds, (QStringList{"error", "error", "input", "error", "error"}));
+    QVERIFY(m_services->dialogs.boxes[3].text.contains(QStringLiteral("普通のファイルではありません")));
+    QVERIFY(QFileInfo(scorefile::fileName).isDir());
+    QCOMPARE(m_main->state.phase, phase::title);
+}
+
+QTEST_MAIN(TestGameOver)
+#include "tst_gameover.moc"
