@@ -100,8 +100,8 @@ Opened openRegular(const QString &name, int *fd, QString *error)
     return Opened::Ok;
 }
 
-// Reads at most `limit` bytes; *more tells whether the file goes on past them.
-bool readUpTo(int fd, qint64 limit, QByteArray *bytes, bool *more)
+// Reads at most `limit` bytes.
+bool readUpTo(int fd, qint64 limit, QByteArray *bytes)
 {
     bytes->clear();
     char buffer[16384];
@@ -111,14 +111,11 @@ bool readUpTo(int fd, qint64 limit, QByteArray *bytes, bool *more)
             continue;
         if (n < 0)
             return false;
-        if (n == 0) {
-            *more = false;
+        if (n == 0)
             return true;
-        }
         bytes->append(buffer, n);
-        if (bytes->size() > limit) {
+        if (bytes->size() >= limit) {
             bytes->truncate(limit);
-            *more = true;
             return true;
         }
     }
@@ -167,8 +164,7 @@ QString keepUnreadableOriginal()
         break;
     }
     QByteArray head;
-    bool more = false;
-    if (!readUpTo(source.fd, readLimit, &head, &more))
+    if (!readUpTo(source.fd, readLimit, &head))
         return writeProblem(QStringLiteral("元のファイルを読めません"));
     if (fromBytes(head).problem.isEmpty())
         return QString();
@@ -311,8 +307,7 @@ Parsed load()
         break;
     }
     QByteArray bytes;
-    bool more = false;
-    const bool read = readUpTo(fd, readLimit, &bytes, &more);
+    const bool read = readUpTo(fd, readLimit, &bytes);
     ::close(fd);
     if (!read) {
         parsed.problem = QStringLiteral("得点記録ファイル「%1」を読み込めませんでした。").arg(fileName);
