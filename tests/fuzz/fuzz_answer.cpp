@@ -56,6 +56,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (int n = in.byte() % 40; n > 0; --n)
             put(char('0' + in.byte() % 10));
     }
+    // With nothing typed yet, blanks at the front of a tail would lead into its number.
+    if (ascii.empty())
+        typed += u'x';
     typed += QStringView(tails[in.byte() % std::size(tails)]);
     const double expected = anyDigit ? std::strtod(ascii.c_str(), nullptr) : 0.0;
     const double read = quiz::readNumber(typed);
