@@ -1,0 +1,455 @@
+// Each fault a real disk can give the score file and the rules file, made for real: the
+// player gets a clear message, every stored score is kept, no call waits on a FIFO or runs
+// on (the window would freeze), and no read goes past the files' limits.
+#include "rules/rulesfile.h"
+#include "scores/scorefile.h"
+#include "scripted.h"
+
+#include <QtTest>
+
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr qint64 twoGB = qint64(2) << 30;
+// What a call may read besides the file itself (Qt's own start-up reads and the like).
+constexpr qint64 slack = 1 << 20;
+
+ScoreTable table(int variant)
+{
+    ScoreTable t;
+    for (int level = 1; level <= 3; ++level) {
+        for (int rank = 1; rank <= 5; ++rank) {
+            t.names[level][rank] = variant == 0 ? QStringLiteral("保存済み%1-%2").arg(level).arg(rank)
+                                                : QStringLiteral("新しい記録%1").arg(rank);
+            t.scores[level][rank] = variant == 0 ? 1000 * (4 - level) - 10 * rank : -rank;
+        }
+    }
+    return t;
+}
+
+QByteArray native(const QString &path) { return QFile::encodeName(path); }
+
+QByteArray contents(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void put(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY2(f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size(), qPrintable(path));
+}
+
+// Bytes this process has read so far, by every read call of every thread.
+qint64 bytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : io.readAll().split('\n')) {
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    }
+    return 0;
+}
+
+struct Cost
+{
+    qint64 bytesRead = 0;
+    bool blocked = false; // waited on a FIFO until the watchdog opened its other end
+};
+
+// Runs `call` under a watchdog. A call that waits on `fifo` for 3 s would have frozen the
+// window: the watchdog opens the FIFO's other end so it can return, and says so. Any call
+// still running after 30 s stops the program with a message rather than hang the suite.
+template <typename Call>
+Cost run(Call &&call, const QString &fifo = QString())
+{
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool blocked = false;
+    const QByteArray fifoPath = native(fifo);
+    std::thread watchdog([&] {
+        std::unique_lock lock(mutex);
+        if (!fifoPath.isEmpty() && !finished.wait_for(lock, 3s, [&] { return done; })) {
+            blocked = true;
+            for (int i = 0; i < 100; ++i) {
+                const int fd = ::open(fifoPath.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    ::close(fd);
+                    break;
+                }
+                lock.unlock();
+                std::this_thread::sleep_for(50ms);
+                lock.lock();
+            }
+        }
+        if (!finished.wait_for(lock, 30s, [&] { return done; })) {
+            std::fprintf(stderr, "FAIL: a call has run for over 30 s: the window would be frozen\n");
+            std::abort();
+        }
+    });
+    const qint64 before = bytesReadSoFar();
+    call();
+    Cost cost;
+    cost.bytesRead = bytesReadSoFar() - before;
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    finished.notify_all();
+    watchdog.join();
+    cost.blocked = blocked;
+    return cost;
+}
+
+int fileType(const QString &path, bool followLinks)
+{
+    struct stat st;
+    const int r = followLinks ? ::stat(native(path).constData(), &st) : ::lstat(native(path).constData(), &st);
+    return r == 0 ? int(st.st_mode & S_IFMT) : -1;
+}
+
+} // namespace
+
+class TestFaults : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void scoreNameTakenByNoFile_data();
+    void scoreNameTakenByNoFile();
+    void storedScoresOutliveAFailedWrite_data();
+    void storedScoresOutliveAFailedWrite();
+    void hugeScoreFileIsReadOnlyUpToItsLimit_data();
+    void hugeScoreFileIsReadOnlyUpToItsLimit();
+    void linkToRegularFileIsWrittenThrough();
+    void rulesFileFaults_data();
+    void rulesFileFaults();
+
+private:
+    void expectOneMessage(const QString &fileName = scorefile::fileName);
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_startDir;
+    testing::ScriptedDialogs m_dialogs;
+    int m_socket = -1;
+    QString m_unlock; // a path whose permissions cleanup() gives back
+};
+
+void TestFaults::initTestCase()
+{
+    if (::geteuid() == 0)
+        QSKIP("runs only as an unprivileged user (run-unprivileged.sh): as root permissions do not "
+              "bind, and a fault could replace a device node of the machine");
+    testing::setUpTestApplication();
+    m_startDir = QDir::currentPath();
+}
+
+void TestFaults::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_dir->isValid());
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    m_dialogs.boxes.clear();
+}
+
+void TestFaults::cleanup()
+{
+    QDir::setCurrent(m_startDir);
+    if (!m_unlock.isEmpty())
+        ::chmod(native(m_unlock).constData(), 0755);
+    m_unlock.clear();
+    if (m_socket >= 0)
+        ::close(m_socket);
+    m_socket = -1;
+    // The shared tmpfs is emptied for the next case.
+    if (const QByteArray full = qgetenv("DREB_FAULT_FULL"); !full.isEmpty()) {
+        QDir dir(QString::fromLocal8Bit(full));
+        for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+            dir.remove(name);
+    }
+    if (const QByteArray source = qgetenv("DREB_FAULT_READONLY_SOURCE"); !source.isEmpty()) {
+        QDir dir(QString::fromLocal8Bit(source));
+        for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+            dir.remove(name);
+    }
+    m_dir.reset();
+}
+
+void TestFaults::expectOneMessage(const QString &fileName)
+{
+    QCOMPARE(m_dialogs.boxes.size(), 1);
+    QCOMPARE(m_dialogs.boxes[0].kind, QStringLiteral("error"));
+    QVERIFY2(m_dialogs.boxes[0].text.contains(fileName), qPrintable(m_dialogs.boxes[0].text));
+    m_dialogs.boxes.clear();
+}
+
+void TestFaults::scoreNameTakenByNoFile_data()
+{
+    QTest::addColumn<QString>("kind");
+    for (const char *kind : {"directory", "FIFO", "link to a FIFO", "link to /dev/zero",
+                             "link to /dev/urandom", "socket", "link to a directory"})
+        QTest::newRow(kind) << QString::fromLatin1(kind);
+}
+
+// Read and write both refuse it with a message, at once, reading nothing from it, and
+// leave it as it was.
+void TestFaults::scoreNameTakenByNoFile()
+{
+    QFETCH(QString, kind);
+    const QString name = scorefile::fileName;
+    QString fifo;
+    if (kind == "directory") {
+        QVERIFY(QDir().mkdir(name));
+    } else if (kind == "FIFO" || kind == "link to a FIFO") {
+        fifo = m_dir->filePath(kind == "FIFO" ? name : QStringLiteral("pipe"));
+        QCOMPARE(::mkfifo(native(fifo).constData(), 0644), 0);
+        if (kind != "FIFO")
+            QVERIFY(QFile::link(QStringLiteral("pipe"), name));
+    } else if (kind.startsWith("link to /dev/")) {
+        QVERIFY(QFile::link(kind.mid(8), name));
+    } else if (kind == "socket") {
+        m_socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray path = native(m_dir->filePath(name));
+        QVERIFY(size_t(path.size()) < sizeof address.sun_path);
+        std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+        QCOMPARE(::bind(m_socket, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        QCOMPARE(::listen(m_socket, 1), 0);
+    } else if (kind == "link to a directory") {
+        QVERIFY(QDir().mkdir(QStringLiteral("elsewhere")));
+        QVERIFY(QFile::link(QStringLiteral("elsewhere"), name));
+    }
+    const int typeBefore = fileType(name, false);
+
+    ScoreTable read = table(0);
+    Cost cost = run([&] { read = ReadScoreFile(m_dialogs, nullptr); }, fifo);
+    QVERIFY2(!cost.blocked, "reading waited on the FIFO: the window would be frozen");
+    QVERIFY2(cost.bytesRead < slack, qPrintable(QString::number(cost.bytesRead)));
+    expectOneMessage();
+    QCOMPARE(read, ScoreTable());
+
+    bool written = true;
+    cost = run([&] { written = WriteScoreFile(table(0), m_dialogs, nullptr); }, fifo);
+    QVERIFY2(!cost.blocked, "writing waited on the FIFO: the window would be frozen");
+    QVERIFY2(cost.bytesRead < slack, qPrintable(QString::number(cost.bytesRead)));
+    QVERIFY(!written);
+    expectOneMessage();
+    QCOMPARE(fileType(name, false), typeBefore);
+    if (kind == "link to a directory")
+        QVERIFY(QDir(QStringLiteral("elsewhere")).isEmpty());
+}
+
+void TestFaults::storedScoresOutliveAFailedWrite_data()
+{
+    QTest::addColumn<QString>("fault");
+    for (const char *fault : {"folder without write permission", "read-only bind mount", "full tmpfs",
+                              "file-size limit", "score file without read permission"})
+        QTest::newRow(fault) << QString::fromLatin1(fault);
+}
+
+// A save that cannot be made says so and leaves the stored file as it was.
+void TestFaults::storedScoresOutliveAFailedWrite()
+{
+    QFETCH(QString, fault);
+    const QByteArray stored = scorefile::toBytes(table(0));
+    QString folder = m_dir->path();
+    if (fault == "read-only bind mount") {
+        const QString source = QString::fromLocal8Bit(qgetenv("DREB_FAULT_READONLY_SOURCE"));
+        if (source.isEmpty())
+            QSKIP("no read-only bind mount: the machine refused the mount (or the test was not "
+                  "started as root through run-unprivileged.sh); the folder without write "
+                  "permission covers an unwritable folder");
+        put(source + '/' + scorefile::fileName, stored);
+        folder = QString::fromLocal8Bit(qgetenv("DREB_FAULT_READONLY"));
+    } else if (fault == "full tmpfs") {
+        folder = QString::fromLocal8Bit(qgetenv("DREB_FAULT_FULL"));
+        if (folder.isEmpty())
+            QSKIP("no tmpfs: the machine refused the mount (or the test was not started as root "
+                  "through run-unprivileged.sh); the file-size limit covers a full disk");
+        put(folder + '/' + scorefile::fileName, stored);
+        // Filled up to the last block.
+        QFile filler(folder + QStringLiteral("/filler"));
+        QVERIFY(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray block(4096, 'x');
+        while (filler.write(block) == block.size()) {
+        }
+        filler.close();
+    } else {
+        put(scorefile::fileName, stored);
+    }
+    QVERIFY(QDir::setCurrent(folder));
+    const QString path = folder + '/' + scorefile::fileName;
+
+    struct rlimit oldLimit{};
+    if (fault == "folder without write permission") {
+        m_unlock = folder;
+        QCOMPARE(::chmod(native(folder).constData(), 0555), 0);
+    } else if (fault == "score file without read permission") {
+        m_unlock = path;
+        QCOMPARE(::chmod(native(path).constData(), 0), 0);
+    } else if (fault == "file-size limit") {
+        // Past the limit a write fails with EFBIG (the signal it would also raise is ignored).
+        ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &oldLimit);
+        struct rlimit small = oldLimit;
+        small.rlim_cur = 100;
+        QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    }
+
+    bool written = true;
+    const Cost cost = run([&] { written = WriteScoreFile(table(1), m_dialogs, nullptr); });
+    if (fault == "file-size limit")
+        ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+    QVERIFY(cost.bytesRead < scorefile::readLimit + slack);
+    QVERIFY(!written);
+    expectOneMessage();
+
+    if (fault == "score file without read permission") {
+        ScoreTable read = table(1);
+        run([&] { read = ReadScoreFile(m_dialogs, nullptr); });
+        expectOneMessage();
+        QCOMPARE(read, ScoreTable());
+        QCOMPARE(::chmod(native(path).constData(), 0644), 0);
+    }
+    QCOMPARE(contents(path), stored);
+    ScoreTable read;
+    run([&] { read = ReadScoreFile(m_dialogs, nullptr); });
+    QVERIFY(m_dialogs.boxes.isEmpty());
+    QCOMPARE(read, table(0));
+}
+
+void TestFaults::hugeScoreFileIsReadOnlyUpToItsLimit_data()
+{
+    QTest::addColumn<bool>("scoresFirst");
+    QTest::newRow("sparse 2 GB file") << false;
+    QTest::newRow("score file followed by 2 GB of nothing") << true;
+}
+
+// Neither reading nor saving reads past 64 KiB of a 2 GB file; stored scores at its head are
+// read, and a file with none is reported.
+void TestFaults::hugeScoreFileIsReadOnlyUpToItsLimit()
+{
+    QFETCH(bool, scoresFirst);
+    const QString name = scorefile::fileName;
+    {
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        if (scoresFirst)
+            f.write(scorefile::toBytes(table(0)));
+        QVERIFY(f.resize(twoGB));
+    }
+
+    ScoreTable read;
+    Cost cost = run([&] { read = ReadScoreFile(m_dialogs, nullptr); });
+    QVERIFY2(cost.bytesRead < scorefile::readLimit + slack, qPrintable(QString::number(cost.bytesRead)));
+    if (scoresFirst) {
+        QVERIFY(m_dialogs.boxes.isEmpty());
+        QCOMPARE(read, table(0));
+    } else {
+        expectOneMessage();
+    }
+
+    bool written = false;
+    cost = run([&] { written = WriteScoreFile(table(1), m_dialogs, nullptr); });
+    QVERIFY2(cost.bytesRead < scorefile::readLimit + slack,
+             qPrintable(QStringLiteral("saving read %1 bytes of the old file").arg(cost.bytesRead)));
+    QVERIFY(written);
+    QCOMPARE(contents(name), scorefile::toBytes(table(1)));
+}
+
+// A player who made the score file a link to a file elsewhere finds the scores there.
+void TestFaults::linkToRegularFileIsWrittenThrough()
+{
+    QVERIFY(QDir().mkdir(QStringLiteral("elsewhere")));
+    put(QStringLiteral("elsewhere/scores.DAT"), scorefile::toBytes(table(0)));
+    QVERIFY(QFile::link(QStringLiteral("elsewhere/scores.DAT"), scorefile::fileName));
+
+    bool written = false;
+    run([&] { written = WriteScoreFile(table(1), m_dialogs, nullptr); });
+    QVERIFY(written);
+    QVERIFY(m_dialogs.boxes.isEmpty());
+    QCOMPARE(fileType(scorefile::fileName, false), int(S_IFLNK));
+    QCOMPARE(contents(QStringLiteral("elsewhere/scores.DAT")), scorefile::toBytes(table(1)));
+    ScoreTable read;
+    run([&] { read = ReadScoreFile(m_dialogs, nullptr); });
+    QCOMPARE(read, table(1));
+}
+
+void TestFaults::rulesFileFaults_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("status"); // -1: any
+    QTest::addColumn<int>("sections");
+    QTest::newRow("directory") << "directory" << int(rules::ReadResult::Unreadable) << 0;
+    QTest::newRow("FIFO") << "FIFO" << int(rules::ReadResult::Unreadable) << 0;
+    QTest::newRow("link to /dev/zero") << "link to /dev/zero" << -1 << 0;
+    QTest::newRow("link to /dev/urandom") << "link to /dev/urandom" << -1 << -1;
+    QTest::newRow("sparse 2 GB file") << "sparse" << int(rules::ReadResult::Ok) << 0;
+    QTest::newRow("rules followed by 2 GB of nothing") << "tail" << int(rules::ReadResult::Ok) << 2;
+    QTest::newRow("no read permission") << "permission" << int(rules::ReadResult::Unreadable) << 0;
+}
+
+// The rules window reads its file at every opening: never waiting, never past the limit.
+void TestFaults::rulesFileFaults()
+{
+    QFETCH(QString, fault);
+    QFETCH(int, status);
+    QFETCH(int, sections);
+    const QString name = rules::fileName;
+    QString fifo;
+    if (fault == "directory") {
+        QVERIFY(QDir().mkdir(name));
+    } else if (fault == "FIFO") {
+        fifo = m_dir->filePath(name);
+        QCOMPARE(::mkfifo(native(fifo).constData(), 0644), 0);
+    } else if (fault.startsWith("link to /dev/")) {
+        QVERIFY(QFile::link(fault.mid(8), name));
+    } else {
+        QFile f(name);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        if (fault == "tail")
+            f.write("#one\r\nfirst\r\n#two\r\nsecond\r\n");
+        QVERIFY(f.resize(twoGB));
+        f.close();
+        if (fault == "permission") {
+            QVERIFY(f.resize(10));
+            QCOMPARE(::chmod(native(name).constData(), 0), 0);
+        }
+    }
+
+    rules::ReadResult result;
+    const Cost cost = run([&] { result = rules::readRulesFile(name); }, fifo);
+    QVERIFY2(!cost.blocked, "reading waited on the FIFO: the window would be frozen");
+    QVERIFY2(cost.bytesRead < rules::maxFileBytes + slack, qPrintable(QString::number(cost.bytesRead)));
+    if (status >= 0)
+        QCOMPARE(int(result.status), status);
+    if (sections >= 0)
+        QCOMPARE(result.sections.titles.size(), sections);
+    if (fault == "tail")
+        QCOMPARE(result.sections.texts.last(), QStringLiteral(" two\r\nsecond"));
+}
+
+QTEST_MAIN(TestFaults)
+#include "tst_faults.moc"
