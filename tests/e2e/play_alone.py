@@ -39,6 +39,13 @@ seed = seeded_file()
 with open(os.path.join(folder, SCORE_FILE), "wb") as f:
     f.write("".join(line + "\r\n" for line in seed).encode("cp932"))
 
+references = []
+for n, reason in enumerate(REASONS, 1):
+    ref_png = os.path.join(out, "play-alone-reason%d.png" % n)
+    subprocess.run([boxshot, reason + "\\r\\nゲームオーバーです。", "Ｍｉｓｓ！", ref_png], check=True, timeout=20)
+    references.append(xtest.read_png(ref_png))
+assert len(set(map(repr, references))) == len(REASONS), "the reasons' boxes look alike"
+
 game = xtest.Game(binary, folder)
 try:
     time.sleep(0.5)
@@ -50,17 +57,16 @@ try:
     print("Miss box after %.2f s" % elapsed)
     assert 9.0 <= elapsed <= 13.0, elapsed
     # The box shows the text of reason 2: its picture is the one the game's own error box
-    # gives for that text, and for no other reason's.
-    time.sleep(0.3)
+    # gives for that text, and for no other reason's. It may take a moment to paint.
     miss_png = os.path.join(out, "play-alone-miss.png")
-    xtest.shot(xshot, miss, miss_png)
-    seen = xtest.read_png(miss_png)
-    matches = []
-    for n, reason in enumerate(REASONS, 1):
-        ref_png = os.path.join(out, "play-alone-reason%d.png" % n)
-        subprocess.run([boxshot, reason + "\\r\\nゲームオーバーです。", "Ｍｉｓｓ！", ref_png], check=True, timeout=20)
-        if xtest.read_png(ref_png) == seen:
-            matches.append(n)
+    deadline = time.monotonic() + 5
+    while True:
+        xtest.shot(xshot, miss, miss_png)
+        seen = xtest.read_png(miss_png)
+        matches = [n for n, ref in enumerate(references, 1) if ref == seen]
+        if matches or time.monotonic() > deadline:
+            break
+        time.sleep(0.2)
     assert matches == [2], "the Miss box matches the text of reasons %r" % matches
     xtest.key(miss, "Return")
     xtest.wait_gone("Ｍｉｓｓ！")
