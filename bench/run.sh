@@ -29,3 +29,4 @@ for name, value, unit, limit in rows:
     print(f"{name:<{width}}  {value:>12.2f}  {unit:<6}  {mark}")
 print(f"results: {out}")
 PY
+bash "$(dirname "$0")/run-floor.sh" "$@"

@@ -1,5 +1,7 @@
 #include "ui/icons.h"
 
+#include <QHash>
+#include <QIconEngine>
 #include <QPainter>
 #include <QPixmap>
 
@@ -55,13 +57,54 @@ QPixmap rulesPixmap(int size)
     return pm;
 }
 
-QIcon makeIcon(QPixmap (*draw)(int))
+// Draws the icon at whatever size is asked for, when it is asked for. The window system is
+// offered the small sizes only: on X11 every offered size is drawn at start-up and sent to
+// the server, and a 256-pixel one alone would be a quarter of a megabyte on each window.
+class DrawnIconEngine : public QIconEngine
 {
-    QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(draw(size));
-    return icon;
-}
+public:
+    explicit DrawnIconEngine(QPixmap (*draw)(int)) : m_draw(draw) { }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = qMin(size.width(), size.height());
+        if (side <= 0)
+            return QPixmap();
+        QPixmap &pm = m_drawn[side];
+        if (pm.isNull())
+            pm = m_draw(side);
+        return pm;
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        const qreal dpr = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+        QPixmap pm = pixmap(rect.size() * dpr, mode, state);
+        pm.setDevicePixelRatio(dpr);
+        const int side = qMin(rect.width(), rect.height());
+        painter->drawPixmap(QRect(rect.x() + (rect.width() - side) / 2, rect.y() + (rect.height() - side) / 2, side, side),
+                            pm);
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        const int side = qMin(size.width(), size.height());
+        return QSize(side, side);
+    }
+
+    QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override
+    {
+        return {QSize(16, 16), QSize(24, 24), QSize(32, 32), QSize(48, 48), QSize(64, 64)};
+    }
+
+    QIconEngine *clone() const override { return new DrawnIconEngine(*this); }
+
+private:
+    QPixmap (*m_draw)(int);
+    QHash<int, QPixmap> m_drawn;
+};
+
+QIcon makeIcon(QPixmap (*draw)(int)) { return QIcon(new DrawnIconEngine(draw)); }
 
 } // namespace
 

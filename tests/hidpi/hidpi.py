@@ -10,15 +10,31 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 import xtest  # noqa: E402
 
 binary, xshot, check, out = sys.argv[1:5]
+
+
+def start(env):
+    """The game's process and window. On a loaded machine the X server now and then turns a
+    new client away at once; such a start is tried again."""
+    for _ in range(3):
+        proc = subprocess.Popen([binary], cwd=tempfile.mkdtemp(prefix="dreb-hidpi-"), env=env,
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        end = time.monotonic() + 10
+        while time.monotonic() < end and proc.poll() is None and not xtest.windows(xtest.TITLE):
+            time.sleep(0.05)
+        if xtest.windows(xtest.TITLE):
+            return proc, xtest.windows(xtest.TITLE)[-1]
+        proc.kill()
+        proc.wait()
+    raise TimeoutError("no game window")
+
+
 sizes = {}
 for scale in (1, 2):
     env = dict(os.environ, QT_SCALE_FACTOR=str(scale))
     env.pop("QT_AUTO_SCREEN_SCALE_FACTOR", None)
     env.pop("QT_SCREEN_SCALE_FACTORS", None)
-    proc = subprocess.Popen([binary], cwd=tempfile.mkdtemp(prefix="dreb-hidpi-"), env=env,
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    proc, win = start(env)
     try:
-        win = xtest.wait_window(xtest.TITLE)
         time.sleep(0.3)
         # Start a game, so the gauge boxes have their line and dot; the shot is taken well
         # before the first tick moves them.
