@@ -12,6 +12,7 @@
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <limits>
 
 namespace {
 
@@ -123,6 +124,7 @@ private slots:
     void lampColourFromClock();
     void scoreLimit_data();
     void scoreLimit();
+    void penaltiesStopAtLowestScore();
     void gaugesAreDrawnEachTick();
     void firstJamAt31stTickAndRenewedWhileJammed();
     void releaseSetsCountdown_data();
@@ -357,6 +359,21 @@ void TestPlay::scoreLimit()
         QCOMPARE(statusAtBox, QStringLiteral("現在得点：%1点").arg(score));
     if (reason.isEmpty())
         QCOMPARE(g.form.state.phase, phase::playing);
+}
+
+void TestPlay::penaltiesStopAtLowestScore()
+{
+    Game g;
+    g.start();
+    // Red lamp and cold: 8 points off a score 1 above the lowest one.
+    g.form.state.score = std::numeric_limits<qint32>::min() + 1;
+    g.form.state.temperature = 19;
+    ui::setForeColor(g.form.ラベル警報, ui::red);
+    qint32 scoreAtBox = 0;
+    g.s.dialogs.whileOpen = [&](const testing::ScriptedDialogs::Box &) { scoreAtBox = g.form.state.score; };
+    g.tick();
+    QCOMPARE(g.reason(), lowScore);
+    QCOMPARE(scoreAtBox, std::numeric_limits<qint32>::min());
 }
 
 void TestPlay::gaugesAreDrawnEachTick()

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -82,6 +83,8 @@ private slots:
 
     void judgesTypedText_data();
     void judgesTypedText();
+    void scoreStopsAtItsLimits_data();
+    void scoreStopsAtItsLimits();
     void commandsActAtOnceWithoutJudging();
     void lookAlikeCommandIsJudgedAsAnswer();
     void jammedBoxIsJudgedBlind();
@@ -158,6 +161,34 @@ void TestJudge::judgesTypedText()
     QCOMPARE(g.form.ラベル問題文->text(), QStringLiteral("3＋4"));
     QCOMPARE(int(g.form.state.answer), 7);
     QCOMPARE(g.form.focusWidget(), g.form.テキスト答え);
+}
+
+void TestJudge::scoreStopsAtItsLimits_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("after");
+
+    constexpr int top = std::numeric_limits<qint32>::max();
+    constexpr int bottom = std::numeric_limits<qint32>::min();
+    // A wrapped score would turn a huge score negative and end the game.
+    QTest::newRow("right answer near the top") << top - 5 << "2" << top;
+    QTest::newRow("wrong answer near the bottom") << bottom + 5 << "3" << bottom;
+    QTest::newRow("doubling a huge score") << top / 2 + 1 << "CHEAT42:X" << top;
+}
+
+void TestJudge::scoreStopsAtItsLimits()
+{
+    QFETCH(int, before);
+    QFETCH(QString, typed);
+    QFETCH(int, after);
+
+    Game g;
+    g.startWithAddition(1, 1);
+    g.form.state.score = before;
+    quarterSecondPerPass(g);
+    g.judge(typed);
+    QCOMPARE(g.form.state.score, after);
 }
 
 void TestJudge::commandsActAtOnceWithoutJudging()
