@@ -39,7 +39,12 @@ void Label::setSingleFrame(bool on)
 
 void Label::paintEvent(QPaintEvent *event)
 {
-    QLabel::paintEvent(event);
+    // Text in the colour behind it must vanish; drawn, its smoothed edges would still show.
+    const QColor behind = autoFillBackground() ? palette().color(backgroundRole())
+                                               : (parentWidget() ? parentWidget()->palette().color(QPalette::Window)
+                                                                 : palette().color(QPalette::Window));
+    if (palette().color(foregroundRole()) != behind)
+        QLabel::paintEvent(event);
     if (!m_singleFrame)
         return;
     QPainter p(this);

@@ -93,11 +93,7 @@ void TestPlayScreen::jammedQuestionVanishesIntoBackground()
     QCOMPARE(form.ラベル問題文->text(), QStringLiteral("200＋99"));
 
     const QImage picture = form.grab().toImage();
-    // Nothing of the question shows, not even a trace one level off the background.
-    QCOMPARE(pixelsDiffering(picture, form.ラベル問題文, background, 1), 0);
-    QEXPECT_FAIL("", "ui::Label still draws a caption in its background's colour: antialiased glyph edges "
-                     "blend one level off",
-                 Continue);
+    // Nothing of the question shows, not even a smoothed glyph edge one level off the background.
     QCOMPARE(pixelsDiffering(picture, form.ラベル問題文, background), 0);
     // The box is black inside its frame.
     const QPoint middle = form.テキスト答え->mapTo(&form, form.テキスト答え->rect().center());
