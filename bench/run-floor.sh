@@ -79,6 +79,9 @@ def figure(name, unit, game_values, floor_values, limit=None, ratio=True):
 
 
 figure("start-up", "ms", [s["startup_ms"] for s in samples["game"]], [s["startup_ms"] for s in samples["floor"]], 1.10)
+# The program's own CPU time until the map, to tell its work from waiting on a loaded machine.
+figure("start-up CPU", "ms", [s["startup_cpu_ms"] for s in samples["game"]],
+       [s["startup_cpu_ms"] for s in samples["floor"]])
 figure("RSS after 1 s", "MiB", [s["rss_kib"] / 1024 for s in samples["game"]],
        [s["rss_kib"] / 1024 for s in samples["floor"]], 1.15)
 figure("idle CPU over 10 s", "ms", [s["idle_cpu_ms"] for s in idle["game"]], [s["idle_cpu_ms"] for s in idle["floor"]],
