@@ -17,4 +17,10 @@ QString alarmLampDescription(ColorNumber color);
 // the colour is set (ui::setForeColor changes the palette, which the lamp is watched for).
 void describeAlarmLamp(QLabel *lamp);
 
+// A label given an accessible name ("現在温度") shows a value ("23") that Qt then hides from
+// screen readers: its name replaces the text. From this call on, such a label reads as its
+// name and its text ("現在温度：23"), and a change of the text is announced once it is shown.
+// Labels without a name keep Qt's own reading. Call once, after the QApplication exists.
+void installAccessibility();
+
 } // namespace ui

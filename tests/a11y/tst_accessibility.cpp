@@ -109,6 +109,8 @@ private slots:
     void initTestCase();
     void everyControlHasAName_data();
     void everyControlHasAName();
+    void namedLabelReadsItsText_data();
+    void namedLabelReadsItsText();
     void lampDescription_data();
     void lampDescription();
     void lampDescriptionFollowsItsColour();
@@ -121,6 +123,7 @@ private:
 void TestAccessibility::initTestCase()
 {
     testing::setUpTestApplication();
+    ui::installAccessibility();
     // The windows read their files from the current folder: the shipped rules text, no scores.
     QVERIFY(m_dir.isValid());
     QVERIFY(QFile::copy(QStringLiteral(DREB_SOURCE_DIR "/data/Dreb-HLP.TXT"), m_dir.filePath("Dreb-HLP.TXT")));
@@ -180,6 +183,37 @@ void TestAccessibility::everyControlHasAName()
     QCOMPARE(faults, QStringList());
 }
 
+void TestAccessibility::namedLabelReadsItsText_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("reading");
+    QTest::newRow("a named value reads name and value") << "現在温度" << "23" << "現在温度：23";
+    QTest::newRow("an empty named label reads its name") << "判定" << "" << "判定";
+    QTest::newRow("a caption equal to its name reads once") << "答え" << "答え" << "答え";
+    QTest::newRow("an unnamed label reads its caption") << "" << "高度計：はみ出ると１機失います。"
+                                                        << "高度計：はみ出ると１機失います。";
+    QTest::newRow("a mnemonic is not read out") << "設定" << "&Normal && Hard" << "設定：Normal & Hard";
+}
+
+// Qt lets an accessible name replace a label's text, so a named number was unreadable.
+void TestAccessibility::namedLabelReadsItsText()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    QFETCH(QString, reading);
+    QWidget window;
+    auto *label = new ui::Label(text, &window);
+    label->setAccessibleName(name);
+    window.show();
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(label);
+    QCOMPARE(iface->role(), QAccessible::StaticText);
+    QCOMPARE(iface->text(QAccessible::Name), reading);
+
+    label->setText(QStringLiteral("24"));
+    QCOMPARE(iface->text(QAccessible::Name), name.isEmpty() ? QStringLiteral("24") : name + QStringLiteral("：24"));
+}
+
 void TestAccessibility::lampDescription_data()
 {
     QTest::addColumn<quint32>("color");
@@ -210,7 +244,9 @@ void TestAccessibility::lampDescriptionFollowsItsColour()
     QCOMPARE(lamp.accessibleDescription(), ui::alarmLampDescription(ui::red));
     QCOMPARE(QAccessible::queryAccessibleInterface(&lamp)->text(QAccessible::Description),
              ui::alarmLampDescription(ui::red));
-    // Its look stays as it was.
+    // Its "●" is not read out; its look stays as it was.
+    lamp.setAccessibleName(QStringLiteral("警報ランプ"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(&lamp)->text(QAccessible::Name), QStringLiteral("警報ランプ"));
     QCOMPARE(ui::foreColor(&lamp), ui::red);
     QCOMPARE(lamp.text(), QStringLiteral("●"));
 }
