@@ -48,7 +48,9 @@ ReadResult readRulesFile(const QString &path)
         return result;
     }
     QFile file(path);
-    if (info.isDir() || !file.open(QIODevice::ReadOnly)) {
+    // Only a regular file is read: opening a FIFO would wait for a writer and freeze the
+    // window, and a device has no end.
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
         result.status = ReadResult::Unreadable;
         return result;
     }

@@ -4,6 +4,7 @@
 #include "ui/services.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <cerrno>
@@ -20,6 +21,8 @@ const QString titleText = QStringLiteral("Dreb Game 得点記録ファイル");
 const QString headerText = QStringLiteral("ブロック");
 const QString messageTitle = QStringLiteral("Dreb Game");
 constexpr int lineCount = 34;
+// The most a backup copy takes of an unreadable file when it cannot be linked.
+constexpr qint64 backupCopyLimit = 16 * 1024 * 1024;
 
 int nameLine(int level, int rank) { return 3 + 11 * (level - 1) + 2 * (rank - 1); }
 
@@ -172,24 +175,28 @@ QString keepUnreadableOriginal()
     const QString cannotKeep = QStringLiteral("元のファイルを「%1」として残せません").arg(backupName);
     if (!checkTarget(backupName).isEmpty())
         return writeProblem(cannotKeep);
+    // A second name for the same bytes keeps them whole without reading them: the save
+    // that follows puts a new file in place and leaves the old one under this name.
+    const QByteArray target = nativeName(QFileInfo(fileName).canonicalFilePath());
+    const QByteArray linkName = nativeName(backupName + QStringLiteral(".new"));
+    ::unlink(linkName.constData());
+    if (::link(target.constData(), linkName.constData()) == 0) {
+        if (::rename(linkName.constData(), nativeName(backupName).constData()) == 0)
+            return QString();
+        ::unlink(linkName.constData());
+    }
+
+    // No hard link here (another file system, say): copy, but never more than a bounded
+    // amount, so a huge file cannot hold the game up.
     QSaveFile backup(backupName);
     if (!backup.open(QIODevice::WriteOnly))
         return writeProblem(cannotKeep + QStringLiteral(": ") + backup.errorString());
     if (::lseek(source.fd, 0, SEEK_SET) != 0)
         return writeProblem(cannotKeep);
-    char buffer[65536];
-    for (;;) {
-        const ssize_t n = ::read(source.fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return writeProblem(cannotKeep);
-        if (n == 0)
-            break;
-        if (backup.write(buffer, n) != n)
-            return writeProblem(cannotKeep + QStringLiteral(": ") + backup.errorString());
-    }
-    if (!backup.flush() || !backup.commit())
+    QByteArray original;
+    if (!readUpTo(source.fd, backupCopyLimit, &original))
+        return writeProblem(cannotKeep);
+    if (backup.write(original) != original.size() || !backup.flush() || !backup.commit())
         return writeProblem(cannotKeep + QStringLiteral(": ") + backup.errorString());
     return QString();
 }
