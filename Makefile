@@ -59,14 +59,15 @@ bench: build
 fuzz: deps
 	@[ -f $(FUZZ)/build.ninja ] || cmake --preset fuzz
 	cmake --build $(FUZZ) -j $(JOBS) --target $(FUZZ_TARGETS)
-	@set -e; for t in $(FUZZ_TARGETS); do \
+	@failed=""; for t in $(FUZZ_TARGETS); do \
 	  name=$${t#fuzz_}; mkdir -p $(FUZZ)/corpus/$$name $(FUZZ)/findings/$$name; \
 	  echo "== $$t: $(SECONDS) s"; \
 	  $(FUZZ)/tests/fuzz/$$t -max_total_time=$(SECONDS) -print_final_stats=1 \
 	    -artifact_prefix=$(FUZZ)/findings/$$name/ \
 	    $$( [ -f tests/fuzz/dict/$$name.dict ] && echo -dict=tests/fuzz/dict/$$name.dict ) \
-	    $(FUZZ)/corpus/$$name tests/fuzz/corpus/$$name tests/fuzz/regressions/$$name; \
-	done
+	    $(FUZZ)/corpus/$$name tests/fuzz/corpus/$$name tests/fuzz/regressions/$$name || failed="$$failed $$t"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "make fuzz: findings in$$failed (inputs under $(FUZZ)/findings)"; exit 1; fi
 
 # The score file killed during saves, KILLS times.
 stress: build
