@@ -94,10 +94,16 @@ for name, unit, g, f, r, limit in rows:
     fmt = lambda t: "%7.1f /%7.1f /%7.1f" % t  # noqa: E731
     goal = "" if not limit else ("<= %.2fx %s" % (limit, "ok" if r <= limit else "MISSED"))
     print("%-24s %-4s %26s %26s %8s  %s" % (name, unit, fmt(g), fmt(f), "%.2fx" % r if r else "", goal))
-# Idle: the floor does nothing; the game may add only its status-bar clock, one wake-up a
-# minute at most, so at most one in 10 s.
-wakeups = max(s["idle_switches"] for s in idle["game"])
-print("idle goal: the floor plus the clock's one wake-up a minute: %s" % ("ok" if wakeups <= 1 else "MISSED"))
+# Idle: the floor does nothing; the game may add only its status-bar clock, which wakes once
+# a minute. A span that saw the minute turn may hold that one update (its timer, the repaint
+# and the X server's answer: a few switches); any other span must be as quiet as the floor.
+quiet = max(s["idle_switches"] for s in idle["floor"])
+clock_ok = True
+for s in idle["game"]:
+    turned = int((s["idle_from"] + 10) // 60) != int(s["idle_from"] // 60)
+    clock_ok = clock_ok and s["idle_switches"] <= quiet + (4 if turned else 0)
+print("idle goal: the floor plus one clock update a minute: %s" % ("ok" if clock_ok else "MISSED"))
+metrics.append({"name": "idle: only the clock wakes the game", "value": 1.0 if clock_ok else 0.0, "unit": "bool"})
 
 merged = {"results": []}
 if os.path.exists(results):

@@ -4,7 +4,7 @@
 //
 // Usage: xstart [--rss-after MS] [--idle MS] TITLE PROGRAM [ARGS...]
 // Prints one line of JSON: {"startup_ms", "startup_cpu_ms" (the program's CPU time until the
-// map), "rss_kib", "idle_cpu_ms", "idle_switches"}; the
+// map), "rss_kib", "idle_cpu_ms", "idle_switches", "idle_from" (Unix time the idle span began)}; the
 // program is killed at the end.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -175,7 +175,7 @@ int main(int argc, char **argv)
     }
 
     long rss = -1;
-    double idleCpu = -1;
+    double idleCpu = -1, idleFrom = -1;
     long idleSwitches = -1;
     if (mapped >= 0 && rssAfter >= 0) {
         usleep(useconds_t(rssAfter) * 1000);
@@ -183,6 +183,9 @@ int main(int argc, char **argv)
     }
     if (mapped >= 0 && idle > 0) {
         const Usage before = usage(pid);
+        timespec wall;
+        clock_gettime(CLOCK_REALTIME, &wall);
+        idleFrom = double(wall.tv_sec) + wall.tv_nsec / 1e9;
         usleep(useconds_t(idle) * 1000);
         const Usage after = usage(pid);
         idleCpu = after.cpuMs - before.cpuMs;
@@ -196,7 +199,7 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("{\"startup_ms\": %.2f, \"startup_cpu_ms\": %.2f, \"rss_kib\": %ld, \"idle_cpu_ms\": %.3f, "
-                "\"idle_switches\": %ld}\n",
-                mapped, mappedCpu, rss, idleCpu, idleSwitches);
+                "\"idle_switches\": %ld, \"idle_from\": %.3f}\n",
+                mapped, mappedCpu, rss, idleCpu, idleSwitches, idleFrom);
     return 0;
 }
