@@ -71,7 +71,7 @@ long rssKib(pid_t pid)
     return kib;
 }
 
-// CPU time (ns) and context switches of all the process's threads: the scheduler's own
+// CPU time (ns) and voluntary context switches of all the process's threads: the scheduler's own
 // account, far finer than the 10 ms ticks of /proc/PID/stat.
 struct Usage
 {
@@ -102,8 +102,9 @@ Usage usage(pid_t pid)
             char line[256];
             long n;
             while (std::fgets(line, sizeof line, f))
-                if (std::sscanf(line, "voluntary_ctxt_switches: %ld", &n) == 1
-                    || std::sscanf(line, "nonvoluntary_ctxt_switches: %ld", &n) == 1)
+                // Voluntary ones only: each is a thread going to sleep, so they count
+                // wake-ups; preemption on a loaded machine would add noise.
+                if (std::sscanf(line, "voluntary_ctxt_switches: %ld", &n) == 1)
                     u.switches += n;
             std::fclose(f);
         }
