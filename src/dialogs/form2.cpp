@@ -2,6 +2,7 @@
 
 #include "dialogs/levels.h"
 #include "game/form1.h"
+#include "ui/layout.h"
 #include "ui/colors.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
@@ -13,17 +14,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace {
-
-template <class W>
-W *place(W *w, const QString &name, int left, int top, int width, int height)
-{
-    w->setObjectName(name);
-    w->setGeometry(ui::twipsRect(left, top, width, height));
-    return w;
-}
-
-} // namespace
 
 QWidget *Form2::build(QWidget *owner)
 {
@@ -34,31 +24,31 @@ QWidget *Form2::build(QWidget *owner)
     w->setClientSizeTwips(4545, 3255);
 
     // Created in tab order: OK, the options, Cancel, so the focus starts on OK.
-    Command1 = place(new QPushButton(QStringLiteral("&OK"), w), QStringLiteral("Command1"), 3120, 1320, 1215, 375);
+    Command1 = ui::place(new QPushButton(QStringLiteral("&OK"), w), QStringLiteral("Command1"), 3120, 1320, 1215, 375);
     // The default button: Enter presses it wherever the focus is, but on Cancel.
     Command1->setDefault(true);
     Command1->setToolTip(QStringLiteral("このダイアログ・ボックスを閉じ、設定を有効にします。"));
 
-    Label2 = place(new QLabel(QStringLiteral("注意"), w), QStringLiteral("Label2"), 120, 120, 615, 255);
+    Label2 = ui::place(new QLabel(QStringLiteral("注意"), w), QStringLiteral("Label2"), 120, 120, 615, 255);
     Label2->setFont(ui::font(ui::msPGothic, 12));
-    Label1 = place(new QLabel(QStringLiteral("ゲームを始める前に、必ずＩＭＥ（もしくはＡＴＯＫ）を切っておいてください。"), w),
+    Label1 = ui::place(new QLabel(QStringLiteral("ゲームを始める前に、必ずＩＭＥ（もしくはＡＴＯＫ）を切っておいてください。"), w),
                    QStringLiteral("Label1"), 120, 480, 3855, 375);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    Frame1 = place(new QGroupBox(QStringLiteral("ゲームレベルの設定"), w), QStringLiteral("Frame1"), 120, 1200, 2535,
+    Frame1 = ui::place(new QGroupBox(QStringLiteral("ゲームレベルの設定"), w), QStringLiteral("Frame1"), 120, 1200, 2535,
                    1815);
     static constexpr int optionWidth[4] = {1215, 1215, 1095, 855};
     Option1.clear();
     for (int i = 0; i < 4; ++i) {
         const levels::Level &level = levels::table()[i];
-        auto *option = place(new QRadioButton(level.optionCaption, Frame1), QStringLiteral("Option1(%1)").arg(i), 240,
+        auto *option = ui::place(new QRadioButton(level.optionCaption, Frame1), QStringLiteral("Option1(%1)").arg(i), 240,
                              360 + 360 * i, optionWidth[i], 255);
         option->setToolTip(level.optionTip);
         Option1.add(i, option);
     }
 
-    Command2 = place(new QPushButton(QStringLiteral("&Cancel"), w), QStringLiteral("Command2"), 3120, 1800, 1215, 375);
+    Command2 = ui::place(new QPushButton(QStringLiteral("&Cancel"), w), QStringLiteral("Command2"), 3120, 1800, 1215, 375);
     Command2->setToolTip(QStringLiteral("このダイアログ・ボックスを閉じ、設定を無効にします。"));
 
     // Tab stops at the group once, on its selected option, as on the desktop the game was

@@ -4,6 +4,8 @@
 #include "dialogs/form4.h"
 #include "rules/thelp.h"
 #include "scores/form3.h"
+#include "ui/layout.h"
+#include "ui/accessibility.h"
 #include "ui/app.h"
 #include "ui/colors.h"
 #include "ui/drawbox.h"
@@ -31,13 +33,6 @@ const QString titleStatus = QStringLiteral("ＩＭＥを切ってから「開始
 enum class Frame { None, Single };
 enum class Align { TopLeft, Centre };
 
-template <class W>
-W *place(W *w, const QString &name, int left, int top, int width, int height)
-{
-    w->setObjectName(name);
-    w->setGeometry(ui::twipsRect(left, top, width, height));
-    return w;
-}
 
 ui::Label *styleLabel(ui::Label *l, Frame frame, Align align)
 {
@@ -100,104 +95,105 @@ void Form1::buildLayout()
     Line4 = lineFrom(client, QStringLiteral("Line4"), 2880, 1200, 2880, 5640);
 
     // Question strip
-    ラベル問題文 = place(new ui::Label(client), QStringLiteral("ラベル問題文"), 120, 120, 1200, 495);
+    ラベル問題文 = ui::place(new ui::Label(client), QStringLiteral("ラベル問題文"), 120, 120, 1200, 495);
     ラベル問題文->setAutoSize(true);
     ラベル問題文->setFont(ui::font(ui::msPGothic, 24));
     ui::setForeColor(ラベル問題文, 0xC000C0);
     styleLabel(ラベル問題文, Frame::None, Align::TopLeft);
 
-    ラベル問題文2 = place(new ui::Label(client), QStringLiteral("ラベル問題文2"), 1320, 360, 1695, 255);
+    ラベル問題文2 = ui::place(new ui::Label(client), QStringLiteral("ラベル問題文2"), 1320, 360, 1695, 255);
     ラベル問題文2->setFont(ui::font(ui::msPGothic, 12));
     styleLabel(ラベル問題文2, Frame::None, Align::TopLeft);
 
-    ラベル答え = place(new ui::Label(QStringLiteral("答え"), client), QStringLiteral("ラベル答え"), 120, 720, 375, 255);
+    ラベル答え = ui::place(new ui::Label(QStringLiteral("答え"), client), QStringLiteral("ラベル答え"), 120, 720, 375, 255);
     styleLabel(ラベル答え, Frame::None, Align::TopLeft);
 
-    テキスト答え = place(new QLineEdit(client), QStringLiteral("テキスト答え"), 600, 720, 2415, 375);
+    テキスト答え = ui::place(new QLineEdit(client), QStringLiteral("テキスト答え"), 600, 720, 2415, 375);
     テキスト答え->setFont(ui::font(ui::msPGothic, 12));
     テキスト答え->setAccessibleName(QStringLiteral("答え"));
     ui::setForeColor(テキスト答え, ui::black);
     ui::setBackColor(テキスト答え, ui::white);
 
-    ボタン解答 = place(new QPushButton(client), QStringLiteral("ボタン解答"), 3120, 720, 855, 375);
+    ボタン解答 = ui::place(new QPushButton(client), QStringLiteral("ボタン解答"), 3120, 720, 855, 375);
     ボタン解答->setDefault(true);
-    ボタン対策5 = place(new QPushButton(QStringLiteral("妨害解除(&L)"), client), QStringLiteral("ボタン対策5"), 4080,
+    ボタン対策5 = ui::place(new QPushButton(QStringLiteral("妨害解除(&L)"), client), QStringLiteral("ボタン対策5"), 4080,
                     720, 1095, 375);
     ボタン対策5->setEnabled(false);
 
-    ラベル判定 = place(new ui::Label(client), QStringLiteral("ラベル判定"), 5280, 240, 855, 855);
+    ラベル判定 = ui::place(new ui::Label(client), QStringLiteral("ラベル判定"), 5280, 240, 855, 855);
     ラベル判定->setFont(ui::font(ui::msPGothic, 36));
     ui::setForeColor(ラベル判定, ui::blue);
     styleLabel(ラベル判定, Frame::Single, Align::Centre);
     ラベル判定->setAccessibleName(QStringLiteral("判定"));
 
     // Altimeter
-    Label5 = place(new ui::Label(QStringLiteral("高度計：はみ出ると１機失います。"), client), QStringLiteral("Label5"),
+    Label5 = ui::place(new ui::Label(QStringLiteral("高度計：はみ出ると１機失います。"), client), QStringLiteral("Label5"),
                    120, 1320, 2655, 255);
     styleLabel(Label5, Frame::None, Align::TopLeft);
-    高度計 = place(new ui::DrawBox(client), QStringLiteral("高度計"), 120, 1680, 1335, 1401);
+    高度計 = ui::place(new ui::DrawBox(client), QStringLiteral("高度計"), 120, 1680, 1335, 1401);
     高度計->setBackColor(0xFFFFC0);
     高度計->setAccessibleName(QStringLiteral("高度計"));
-    ボタン対策1.add(1, place(new QPushButton(QStringLiteral("上昇(&U)"), client), QStringLiteral("ボタン対策1(1)"), 1560,
+    ボタン対策1.add(1, ui::place(new QPushButton(QStringLiteral("上昇(&U)"), client), QStringLiteral("ボタン対策1(1)"), 1560,
                            1920, 975, 375));
-    ボタン対策1.add(2, place(new QPushButton(QStringLiteral("下降(&D)"), client), QStringLiteral("ボタン対策1(2)"), 1560,
+    ボタン対策1.add(2, ui::place(new QPushButton(QStringLiteral("下降(&D)"), client), QStringLiteral("ボタン対策1(2)"), 1560,
                            2400, 975, 375));
 
     // Temperature
-    Label6 = place(new ui::Label(QStringLiteral("現在温度：20℃～25℃が快適な温度です。"), client),
+    Label6 = ui::place(new ui::Label(QStringLiteral("現在温度：20℃～25℃が快適な温度です。"), client),
                    QStringLiteral("Label6"), 3000, 1320, 3255, 255);
     styleLabel(Label6, Frame::None, Align::TopLeft);
-    ラベル温度 = place(new ui::Label(QStringLiteral("23"), client), QStringLiteral("ラベル温度"), 3120, 1800, 615, 615);
+    ラベル温度 = ui::place(new ui::Label(QStringLiteral("23"), client), QStringLiteral("ラベル温度"), 3120, 1800, 615, 615);
     ラベル温度->setFont(ui::font(ui::msPGothic, 24));
     ui::setForeColor(ラベル温度, 0x80FF);
     styleLabel(ラベル温度, Frame::Single, Align::Centre);
     ラベル温度->setAccessibleName(QStringLiteral("現在温度"));
-    Label8 = place(new ui::Label(QStringLiteral("℃です。"), client), QStringLiteral("Label8"), 3840, 2160, 855, 255);
+    Label8 = ui::place(new ui::Label(QStringLiteral("℃です。"), client), QStringLiteral("Label8"), 3840, 2160, 855, 255);
     Label8->setFont(ui::font(ui::msPGothic, 12));
     styleLabel(Label8, Frame::None, Align::TopLeft);
-    auto *heating = place(new QRadioButton(QStringLiteral("暖房を入れる(&H)"), client),
+    auto *heating = ui::place(new QRadioButton(QStringLiteral("暖房を入れる(&H)"), client),
                           QStringLiteral("ボタン対策2(1)"), 3240, 2520, 1575, 255);
     // Alt+H belongs to the Help menu, as on the desktop the game was made for; two equal
     // shortcuts in one window would make Qt do neither. The option keeps its underline.
     heating->setShortcut(QKeySequence());
     heating->setChecked(true);
     ボタン対策2.add(1, heating);
-    ボタン対策2.add(2, place(new QRadioButton(QStringLiteral("冷房を入れる(&C)"), client),
+    ボタン対策2.add(2, ui::place(new QRadioButton(QStringLiteral("冷房を入れる(&C)"), client),
                            QStringLiteral("ボタン対策2(2)"), 3240, 2880, 1575, 255));
 
     // Alarm lamp and level
-    Label9 = place(new ui::Label(QStringLiteral("警報装置：赤くなったらボタンを押してください。"), client),
+    Label9 = ui::place(new ui::Label(QStringLiteral("警報装置：赤くなったらボタンを押してください。"), client),
                    QStringLiteral("Label9"), 120, 3360, 2415, 375);
     Label9->setWordWrap(true);
     styleLabel(Label9, Frame::None, Align::TopLeft);
-    ラベル警報 = place(new ui::Label(QStringLiteral("●"), client), QStringLiteral("ラベル警報"), 240, 3840, 1095, 1095);
+    ラベル警報 = ui::place(new ui::Label(QStringLiteral("●"), client), QStringLiteral("ラベル警報"), 240, 3840, 1095, 1095);
     ラベル警報->setFont(ui::font(ui::msPGothic, 48));
     ui::setForeColor(ラベル警報, ui::green);
     styleLabel(ラベル警報, Frame::Single, Align::Centre);
     ラベル警報->setAccessibleName(QStringLiteral("警報ランプ"));
-    ボタン対策3 = place(new QPushButton(QStringLiteral("警報解除(&R)"), client), QStringLiteral("ボタン対策3"), 1440,
+    ui::describeAlarmLamp(ラベル警報);
+    ボタン対策3 = ui::place(new QPushButton(QStringLiteral("警報解除(&R)"), client), QStringLiteral("ボタン対策3"), 1440,
                     3840, 1215, 375);
-    ラベル難易度表示 = place(new ui::Label(QStringLiteral("Normal"), client), QStringLiteral("ラベル難易度表示"), 240, 5040,
+    ラベル難易度表示 = ui::place(new ui::Label(QStringLiteral("Normal"), client), QStringLiteral("ラベル難易度表示"), 240, 5040,
                        2415, 495);
     ラベル難易度表示->setFont(ui::font(ui::timesNewRoman, 21.75));
     styleLabel(ラベル難易度表示, Frame::Single, Align::Centre);
 
     // Position box
-    Label11 = place(new ui::Label(QStringLiteral("現在位置：はみ出ると１機失います。"), client), QStringLiteral("Label11"),
+    Label11 = ui::place(new ui::Label(QStringLiteral("現在位置：はみ出ると１機失います。"), client), QStringLiteral("Label11"),
                     3000, 3360, 2895, 255);
     styleLabel(Label11, Frame::None, Align::TopLeft);
-    現在位置 = place(new ui::DrawBox(client), QStringLiteral("現在位置"), 3000, 3720, 1800, 1800);
+    現在位置 = ui::place(new ui::DrawBox(client), QStringLiteral("現在位置"), 3000, 3720, 1800, 1800);
     現在位置->setBackColor(0xC0FFFF);
     現在位置->setFillColor(ui::red);
     現在位置->setFillSolid(true);
     現在位置->setAccessibleName(QStringLiteral("現在位置"));
-    ボタン対策4.add(1, place(new QPushButton(QStringLiteral("↑(&N)"), client), QStringLiteral("ボタン対策4(1)"), 5160,
+    ボタン対策4.add(1, ui::place(new QPushButton(QStringLiteral("↑(&N)"), client), QStringLiteral("ボタン対策4(1)"), 5160,
                            3960, 735, 375));
-    ボタン対策4.add(2, place(new QPushButton(QStringLiteral("←(&W)"), client), QStringLiteral("ボタン対策4(2)"), 4920,
+    ボタン対策4.add(2, ui::place(new QPushButton(QStringLiteral("←(&W)"), client), QStringLiteral("ボタン対策4(2)"), 4920,
                            4320, 615, 375));
-    ボタン対策4.add(3, place(new QPushButton(QStringLiteral("→(&E)"), client), QStringLiteral("ボタン対策4(3)"), 5520,
+    ボタン対策4.add(3, ui::place(new QPushButton(QStringLiteral("→(&E)"), client), QStringLiteral("ボタン対策4(3)"), 5520,
                            4320, 615, 375));
-    ボタン対策4.add(4, place(new QPushButton(QStringLiteral("↓(&S)"), client), QStringLiteral("ボタン対策4(4)"), 5160,
+    ボタン対策4.add(4, ui::place(new QPushButton(QStringLiteral("↓(&S)"), client), QStringLiteral("ボタン対策4(4)"), 5160,
                            4680, 735, 375));
     ボタン対策4[1]->setAccessibleName(QStringLiteral("上へ"));
     ボタン対策4[2]->setAccessibleName(QStringLiteral("左へ"));

@@ -1,6 +1,7 @@
 #include "rules/thelp.h"
 
 #include "rules/rulesfile.h"
+#include "ui/layout.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
 #include "ui/twips.h"
@@ -50,13 +51,6 @@ private:
     }
 };
 
-template <class W>
-W *place(W *w, const QString &name, int left, int top, int width, int height)
-{
-    w->setObjectName(name);
-    w->setGeometry(ui::twipsRect(left, top, width, height));
-    return w;
-}
 
 QString unreadableText(rules::ReadResult::Status status)
 {
@@ -102,18 +96,19 @@ QWidget *THELP::build(QWidget *owner)
     client->setObjectName(QStringLiteral("client"));
     w->setCentralWidget(client);
 
-    Combo1 = place(new QComboBox(client), QStringLiteral("Combo1"), 120, 120, 3855, 360);
+    Combo1 = ui::place(new QComboBox(client), QStringLiteral("Combo1"), 120, 120, 3855, 360);
     Combo1->setEditable(false);
     Combo1->setFont(ui::font(ui::msPGothic, 12));
 
-    ボタン閉じる = place(new QPushButton(QStringLiteral("閉じる(&C)"), client), QStringLiteral("ボタン閉じる"), 4080,
+    ボタン閉じる = ui::place(new QPushButton(QStringLiteral("閉じる(&C)"), client), QStringLiteral("ボタン閉じる"), 4080,
                        120, 1095, 375);
     // The menu-bar item "閉じる(&C)" owns Alt+C. Two equal shortcuts in one window are
     // ambiguous to Qt, which then only moves the focus between them; both close the
     // window, so the button keeps its underlined C and leaves the key to the menu bar.
     ボタン閉じる->setShortcut(QKeySequence());
 
-    Text1 = place(new QPlainTextEdit(client), QStringLiteral("Text1"), 120, 600, 5055, 3855);
+    Text1 = ui::place(new QPlainTextEdit(client), QStringLiteral("Text1"), 120, 600, 5055, 3855);
+    Text1->setAccessibleName(QStringLiteral("ルールの説明"));
     Text1->setReadOnly(true);
     Text1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     Text1->setLineWrapMode(QPlainTextEdit::WidgetWidth);

@@ -2,6 +2,7 @@
 
 #include "dialogs/levels.h"
 #include "game/form1.h"
+#include "ui/layout.h"
 #include "ui/colors.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
@@ -12,17 +13,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-namespace {
-
-template <class W>
-W *place(W *w, const QString &name, int left, int top, int width, int height)
-{
-    w->setObjectName(name);
-    w->setGeometry(ui::twipsRect(left, top, width, height));
-    return w;
-}
-
-} // namespace
 
 QWidget *Form3::build(QWidget *owner)
 {
@@ -32,26 +22,27 @@ QWidget *Form3::build(QWidget *owner)
     w->setWindowIcon(ui::gameIcon());
     w->setClientSizeTwips(4680, 3525);
 
-    Label1 = place(new QLabel(QStringLiteral("得点ランキング"), w), QStringLiteral("Label1"), 120, 120, 2775, 495);
+    Label1 = ui::place(new QLabel(QStringLiteral("得点ランキング"), w), QStringLiteral("Label1"), 120, 120, 2775, 495);
     Label1->setFont(ui::font(ui::msPGothic, 20.25));
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     ui::setForeColor(Label1, 0xC00000);
 
-    Command1 = place(new QPushButton(QStringLiteral("了解(&P)"), w), QStringLiteral("Command1"), 3240, 240, 1215, 375);
+    Command1 = ui::place(new QPushButton(QStringLiteral("了解(&P)"), w), QStringLiteral("Command1"), 3240, 240, 1215, 375);
     // Neither default nor cancel: Enter and Esc do not close the window.
     Command1->setAutoDefault(false);
     Command1->setDefault(false);
 
     Option1.clear();
-    Option1.add(0, place(new QRadioButton(QStringLiteral("ノーマル(&N)"), w), QStringLiteral("Option1(0)"), 240, 840,
+    Option1.add(0, ui::place(new QRadioButton(QStringLiteral("ノーマル(&N)"), w), QStringLiteral("Option1(0)"), 240, 840,
                          1215, 255));
-    Option1.add(1, place(new QRadioButton(QStringLiteral("ハード(&H)"), w), QStringLiteral("Option1(1)"), 1680, 840,
+    Option1.add(1, ui::place(new QRadioButton(QStringLiteral("ハード(&H)"), w), QStringLiteral("Option1(1)"), 1680, 840,
                          1095, 255));
-    Option1.add(2, place(new QRadioButton(QStringLiteral("おに(&S)"), w), QStringLiteral("Option1(2)"), 3000, 840,
+    Option1.add(2, ui::place(new QRadioButton(QStringLiteral("おに(&S)"), w), QStringLiteral("Option1(2)"), 3000, 840,
                          1095, 255));
     Option1[0]->setChecked(true);
 
-    List1 = place(new QListWidget(w), QStringLiteral("List1"), 120, 1320, 4335, 1950);
+    List1 = ui::place(new QListWidget(w), QStringLiteral("List1"), 120, 1320, 4335, 1950);
+    List1->setAccessibleName(QStringLiteral("ランキング"));
     List1->setFont(ui::font(ui::msPGothic, 15.75));
     List1->setSortingEnabled(false);
 

@@ -1,5 +1,6 @@
 #include "ui/app.h"
 
+#include "ui/accessibility.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
 
@@ -11,6 +12,7 @@ namespace ui {
 
 void setUpApplication(QApplication &app)
 {
+    installAccessibility();
     installFontSubstitutes();
     app.setFont(defaultFont());
     app.setWindowIcon(gameIcon());

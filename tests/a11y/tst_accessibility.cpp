@@ -178,8 +178,6 @@ void TestAccessibility::everyControlHasAName()
     }
     if (!faults.isEmpty())
         qWarning().noquote() << faults.join(QLatin1Char('\n'));
-    QEXPECT_FAIL("ranking window", "List1 has no accessible name yet", Continue);
-    QEXPECT_FAIL("rules window", "Text1 has no accessible name yet", Continue);
     QCOMPARE(faults, QStringList());
 }
 
@@ -255,7 +253,6 @@ void TestAccessibility::mainWindowLampIsDescribed()
 {
     testing::ScriptedServices s;
     Form1 form(s.services);
-    QEXPECT_FAIL("", "Form1 does not call ui::describeAlarmLamp yet", Abort);
     QCOMPARE(form.ラベル警報->accessibleDescription(), ui::alarmLampDescription(ui::green));
     ui::setForeColor(form.ラベル警報, ui::red);
     QCOMPARE(form.ラベル警報->accessibleDescription(), ui::alarmLampDescription(ui::red));

@@ -1,4 +1,5 @@
 #include "game/form1.h"
+#include "easygame.h"
 #include "scripted.h"
 #include "ui/colors.h"
 #include "ui/drawbox.h"
@@ -38,21 +39,9 @@ enum Steer {
     HoldAll = HoldAltitude | HoldX | HoldY,
 };
 
-// A main window on scripted services, in a folder of its own for the score file, on Easy so
-// that a game over opens no ranking window. Random draws default to 0: no red lamp, no drift.
-struct Game
+// A game on Easy (see testing::EasyGame). Random draws default to 0: no red lamp, no drift.
+struct Game : testing::EasyGame
 {
-    QTemporaryDir dir;
-    QString oldCurrent = QDir::currentPath();
-    testing::ScriptedServices s;
-    Form1 form{s.services};
-
-    Game()
-    {
-        QDir::setCurrent(dir.path());
-        form.Timer1.setInterval(2000);
-    }
-    ~Game() { QDir::setCurrent(oldCurrent); }
 
     bool over() const { return !s.dialogs.boxes.isEmpty(); }
     QString reason() const { return over() ? s.dialogs.boxes.constLast().text : QString(); }

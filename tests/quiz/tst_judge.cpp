@@ -1,4 +1,5 @@
 #include "game/form1.h"
+#include "easygame.h"
 #include "scripted.h"
 #include "ui/colors.h"
 #include "ui/label.h"
@@ -15,21 +16,9 @@
 
 namespace {
 
-// A main window on scripted services, in a folder of its own for the score file, on Easy so
-// that a game over opens no ranking window.
-struct Game
+// A game on Easy (see testing::EasyGame).
+struct Game : testing::EasyGame
 {
-    QTemporaryDir dir;
-    QString oldCurrent = QDir::currentPath();
-    testing::ScriptedServices s;
-    Form1 form{s.services};
-
-    Game()
-    {
-        QDir::setCurrent(dir.path());
-        form.Timer1.setInterval(2000);
-    }
-    ~Game() { QDir::setCurrent(oldCurrent); }
 
     // The next question becomes a + b.
     void nextAddition(int a, int b) { s.random.push({0.1, (a + 0.5) / 201, (b + 0.5) / 100}); }
