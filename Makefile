@@ -16,7 +16,7 @@ FUZZ_TARGETS := fuzz_scorefile fuzz_rules fuzz_answer fuzz_cp932
 
 play: build
 	@mkdir -p $(PLAY)
-	@[ -f $(PLAY)/Dreb-HLP.TXT ] || cp data/Dreb-HLP.TXT $(PLAY)/
+	@cp -u data/Dreb-HLP.TXT $(PLAY)/
 	cd $(PLAY) && ../dreb-game
 
 # The whole suite twice: as built for play, then under AddressSanitizer and UBSan
