@@ -22,7 +22,7 @@ const QString headerText = QStringLiteral("ブロック");
 const QString messageTitle = QStringLiteral("Dreb Game");
 constexpr int lineCount = 34;
 // The most a backup copy takes of an unreadable file when it cannot be linked.
-constexpr qint64 backupCopyLimit = 16 * 1024 * 1024;
+constexpr qint64 backupCopyLimit = 512 * 1024;
 
 int nameLine(int level, int rank) { return 3 + 11 * (level - 1) + 2 * (rank - 1); }
 
