@@ -51,6 +51,7 @@ private slots:
 
 private:
     void playingLook();
+    void verifyStartingState();
 
     std::unique_ptr<testing::ScriptedServices> s;
     std::unique_ptr<Form1> form;
@@ -145,18 +146,8 @@ void TestForm1::controlsSitWhereTheLayoutPutsThem()
 
 void TestForm1::titleScreenAfterStart()
 {
-    const GameState &st = form->state;
-    QCOMPARE(st.phase, QStringLiteral("タイトル"));
-    QCOMPARE(st.score, 0);
-    QCOMPARE(st.altitude, 700.0f);
-    QCOMPARE(st.climbing, false);
-    QCOMPARE(st.temperature, qint16(23));
-    QCOMPARE(st.heaterStep, qint16(1));
-    QCOMPARE(st.dotX, qint16(900));
-    QCOMPARE(st.dotY, qint16(900));
-    QVERIFY(st.movingRight && st.movingDown);
-    QCOMPARE(st.jamCountdown, qint16(60));
-    QCOMPARE(st.answer, qint16(0));
+    verifyStartingState();
+    QCOMPARE(form->state.answer, qint16(0));
     QCOMPARE(s->random.reseeds, 1);
 
     QCOMPARE(form->windowTitle(), QStringLiteral("Dreb Game for Windows95"));
@@ -194,6 +185,26 @@ void TestForm1::titleScreenAfterStart()
     QVERIFY(form->高度計->shapes().isEmpty() && form->現在位置->shapes().isEmpty());
     QCOMPARE(form->高度計->backColor(), 0xFFFFC0u);
     QCOMPARE(form->現在位置->backColor(), 0xC0FFFFu);
+}
+
+// Every field of GameState but answer, as ResetToTitle leaves it.
+void TestForm1::verifyStartingState()
+{
+    const GameState &st = form->state;
+    QCOMPARE(st.phase, QStringLiteral("タイトル"));
+    QCOMPARE(st.score, 0);
+    QCOMPARE(st.altitude, 700.0f);
+    QCOMPARE(st.climbing, false);
+    QCOMPARE(st.temperature, qint16(23));
+    QCOMPARE(st.heaterStep, qint16(1));
+    QCOMPARE(st.dotX, qint16(900));
+    QCOMPARE(st.dotY, qint16(900));
+    QVERIFY(st.movingRight && st.movingDown);
+    QCOMPARE(st.jamCountdown, qint16(60));
+    const QStringList colours{"16711680", "65280", "16711935", "16776960", "0",
+                              "8421504",  "65535", "16777215", "65280",    "255"};
+    for (int i = 1; i <= 10; ++i)
+        QCOMPARE(st.alarmColors[i], colours[i - 1]);
 }
 
 // What a game may leave behind, to see what ResetToTitle puts back and what it leaves.
@@ -243,21 +254,8 @@ void TestForm1::resetToTitleRestoresStateAndLeavesTheRestAlone()
     playingLook();
     form->ResetToTitle();
 
+    verifyStartingState();
     const GameState &st = form->state;
-    QCOMPARE(st.phase, QStringLiteral("タイトル"));
-    QCOMPARE(st.score, 0);
-    QCOMPARE(st.altitude, 700.0f);
-    QCOMPARE(st.climbing, false);
-    QCOMPARE(st.temperature, qint16(23));
-    QCOMPARE(st.heaterStep, qint16(1));
-    QCOMPARE(st.dotX, qint16(900));
-    QCOMPARE(st.dotY, qint16(900));
-    QVERIFY(st.movingRight && st.movingDown);
-    QCOMPARE(st.jamCountdown, qint16(60));
-    const QStringList colours{"16711680", "65280", "16711935", "16776960", "0",
-                              "8421504",  "65535", "16777215", "65280",    "255"};
-    for (int i = 1; i <= 10; ++i)
-        QCOMPARE(st.alarmColors[i], colours[i - 1]);
     QCOMPARE(s->random.reseeds, 2);
     QVERIFY(!form->Timer1.isEnabled());
     QVERIFY(form->answerLocked());
