@@ -206,11 +206,12 @@ void Form1::buildLayout()
     setStatusBar(パネル);
 
     // The stand-in fonts run a pixel or two wider than the ones the boxes were drawn for:
-    // one-line labels grow just enough to hold their captions whole.
-    for (ui::Label *label : client->findChildren<ui::Label *>())
-        if (label != ラベル問題文)
-            label->growToFit(label == ラベル問題文2 ? QStringList{QStringLiteral("For Windows95"), QStringLiteral("の答えは？")}
-                                                  : QStringList{label->text()});
+    // these labels grow just enough to hold their captions whole. (The mark, lamp and level
+    // labels have room to spare, and measuring them here would load their large fonts
+    // before the window is even shown.)
+    for (ui::Label *label : {ラベル答え, Label5, Label6, Label8, Label9, Label11, ラベル温度})
+        label->growToFit({label->text()});
+    ラベル問題文2->growToFit({QStringLiteral("For Windows95"), QStringLiteral("の答えは？")});
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }

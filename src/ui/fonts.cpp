@@ -59,8 +59,12 @@ QString standInFamily(const QString &windowsFamily)
 
 QFont font(const QString &windowsFamily, double pointSize, bool bold)
 {
+    // The stand-ins in order of preference; Qt takes the first one installed. (Asking the
+    // font database which are installed would list every font before the window shows.)
     QFont f;
-    QStringList families{standInFamily(windowsFamily)};
+    QStringList families = candidates(windowsFamily);
+    if (families.isEmpty())
+        families << windowsFamily;
     for (const QString &fb : japaneseFallbacks)
         if (!families.contains(fb))
             families << fb;
