@@ -68,7 +68,7 @@ int main(int argc, char *argv[])
     form.show();
     QApplication::processEvents();
 
-    constexpr int ticks = 3000;
+    constexpr int ticks = 10000;
     std::vector<double> micros;
     micros.reserve(ticks);
     int games = 0;
