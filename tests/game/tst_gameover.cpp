@@ -1,6 +1,7 @@
 #include "game/form1.h"
 #include "scores/form3.h"
 #include "scores/scorefile.h"
+#include "easygame.h"
 #include "scripted.h"
 
 #include <QDir>
@@ -31,38 +32,29 @@ private:
     // A game in progress, as the tick leaves it when it calls GameOver.
     void playing(int interval, qint32 score);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_startDir;
-    std::unique_ptr<testing::ScriptedServices> m_services;
-    std::unique_ptr<Form1> m_main;
+    std::unique_ptr<testing::FolderGame> m_game;
 };
 
 void TestGameOver::init()
 {
-    m_startDir = QDir::currentPath();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(QDir::setCurrent(m_dir->path()));
-    m_services = std::make_unique<testing::ScriptedServices>();
-    m_main = std::make_unique<Form1>(m_services->services);
+    m_game = std::make_unique<testing::FolderGame>();
+
 }
 
 void TestGameOver::cleanup()
 {
-    m_main.reset();
-    m_services.reset();
-    QDir::setCurrent(m_startDir);
-    m_dir.reset();
+    m_game.reset();
 }
 
 void TestGameOver::playing(int interval, qint32 score)
 {
-    m_main->Timer1.setInterval(interval);
-    m_main->state.phase = phase::playing;
-    m_main->EnableHazardControls();
-    m_main->メニュー開始->setEnabled(false);
-    m_main->state.score = score;
-    m_main->state.temperature = 40;
-    m_main->Timer1.setEnabled(true);
+    m_game->form.Timer1.setInterval(interval);
+    m_game->form.state.phase = phase::playing;
+    m_game->form.EnableHazardControls();
+    m_game->form.メニュー開始->setEnabled(false);
+    m_game->form.state.score = score;
+    m_game->form.state.temperature = 40;
+    m_game->form.Timer1.setEnabled(true);
 }
 
 void TestGameOver::eachReasonIsToldThenTitleOnEasy_data()
@@ -84,78 +76,78 @@ void TestGameOver::eachReasonIsToldThenTitleOnEasy()
     playing(2000, 5000);
     bool timerDuringBox = true;
     QString phaseDuringBox;
-    m_services->dialogs.whileOpen = [&](const testing::ScriptedDialogs::Box &) {
-        timerDuringBox = m_main->Timer1.isEnabled();
-        phaseDuringBox = m_main->state.phase;
+    m_game->s.dialogs.whileOpen = [&](const testing::ScriptedDialogs::Box &) {
+        timerDuringBox = m_game->form.Timer1.isEnabled();
+        phaseDuringBox = m_game->form.state.phase;
     };
 
-    m_main->GameOver(qint16(reason));
+    m_game->form.GameOver(qint16(reason));
 
     // On Easy: the message only, no name asked, no ranking, no file written.
-    QCOMPARE(m_services->dialogs.boxes.size(), 1);
-    const auto &box = m_services->dialogs.boxes[0];
+    QCOMPARE(m_game->s.dialogs.boxes.size(), 1);
+    const auto &box = m_game->s.dialogs.boxes[0];
     QCOMPARE(box.kind, QStringLiteral("error"));
     QCOMPARE(box.text, text + QStringLiteral("\r\nゲームオーバーです。"));
     QCOMPARE(box.title, QStringLiteral("Ｍｉｓｓ！"));
     QVERIFY(!timerDuringBox);
     QCOMPARE(phaseDuringBox, phase::playing);
-    QVERIFY(!m_main->form3().isOpen());
+    QVERIFY(!m_game->form.form3().isOpen());
     QVERIFY(!QFile::exists(scorefile::fileName));
 
-    QCOMPARE(m_main->state.phase, phase::title);
-    QVERIFY(!m_main->Timer1.isEnabled());
-    QCOMPARE(m_main->Timer1.interval(), 2000);
-    QCOMPARE(m_main->state.score, 0);
-    QVERIFY(m_main->メニュー開始->isEnabled());
-    QVERIFY(!m_main->ボタン対策3->isEnabled());
+    QCOMPARE(m_game->form.state.phase, phase::title);
+    QVERIFY(!m_game->form.Timer1.isEnabled());
+    QCOMPARE(m_game->form.Timer1.interval(), 2000);
+    QCOMPARE(m_game->form.state.score, 0);
+    QVERIFY(m_game->form.メニュー開始->isEnabled());
+    QVERIFY(!m_game->form.ボタン対策3->isEnabled());
 }
 
 void TestGameOver::normalGameIsRecordedBeforeTheTitle()
 {
     playing(1500, 250);
-    m_services->dialogs.answers = {QStringLiteral("Taro")};
+    m_game->s.dialogs.answers = {QStringLiteral("Taro")};
     QString phaseUnderRanking;
     QStringList rankingLines;
     const auto ran = testing::onNextModal([&](QWidget *) {
-        Form3 &form3 = m_main->form3();
-        phaseUnderRanking = m_main->state.phase;
+        Form3 &form3 = m_game->form.form3();
+        phaseUnderRanking = m_game->form.state.phase;
         for (int i = 0; i < form3.List1->count(); ++i)
             rankingLines << form3.List1->item(i)->text();
         form3.Command1->click();
     });
 
-    m_main->GameOver(2);
+    m_game->form.GameOver(2);
 
     QVERIFY(*ran);
-    QCOMPARE(m_services->dialogs.boxes.size(), 2);
-    QCOMPARE(m_services->dialogs.boxes[0].kind, QStringLiteral("error"));
-    QCOMPARE(m_services->dialogs.boxes[1].kind, QStringLiteral("input"));
+    QCOMPARE(m_game->s.dialogs.boxes.size(), 2);
+    QCOMPARE(m_game->s.dialogs.boxes[0].kind, QStringLiteral("error"));
+    QCOMPARE(m_game->s.dialogs.boxes[1].kind, QStringLiteral("input"));
     // The game's state is discarded only after the ranking was seen.
     QCOMPARE(phaseUnderRanking, phase::playing);
     QCOMPARE(rankingLines.value(0), QStringLiteral("Taro：250点"));
     QCOMPARE(scorefile::load().table.names[1][1], QStringLiteral("Taro"));
-    QCOMPARE(m_main->state.phase, phase::title);
-    QVERIFY(!m_main->Timer1.isEnabled());
-    QCOMPARE(m_main->Timer1.interval(), 1500);
+    QCOMPARE(m_game->form.state.phase, phase::title);
+    QVERIFY(!m_game->form.Timer1.isEnabled());
+    QCOMPARE(m_game->form.Timer1.interval(), 1500);
 }
 
 void TestGameOver::failedWriteStillEndsOnTheTitle()
 {
     QVERIFY(QDir().mkdir(scorefile::fileName)); // a folder in the score file's place
     playing(1000, 10);
-    const auto ran = testing::onNextModal([&](QWidget *) { m_main->form3().Command1->click(); });
+    const auto ran = testing::onNextModal([&](QWidget *) { m_game->form.form3().Command1->click(); });
 
-    m_main->GameOver(6);
+    m_game->form.GameOver(6);
 
     QVERIFY(*ran);
     QStringList kinds;
-    for (const auto &box : std::as_const(m_services->dialogs.boxes))
+    for (const auto &box : std::as_const(m_game->s.dialogs.boxes))
         kinds << box.kind;
     // Game over, unreadable file, name, unwritable file, and the ranking's own reading.
     QCOMPARE(kinds, (QStringList{"error", "error", "input", "error", "error"}));
-    QVERIFY(m_services->dialogs.boxes[3].text.contains(QStringLiteral("普通のファイルではありません")));
+    QVERIFY(m_game->s.dialogs.boxes[3].text.contains(QStringLiteral("普通のファイルではありません")));
     QVERIFY(QFileInfo(scorefile::fileName).isDir());
-    QCOMPARE(m_main->state.phase, phase::title);
+    QCOMPARE(m_game->form.state.phase, phase::title);
 }
 
 QTEST_MAIN(TestGameOver)

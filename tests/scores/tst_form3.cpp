@@ -1,6 +1,7 @@
 #include "scores/form3.h"
 
 #include "game/form1.h"
+#include "easygame.h"
 #include "scripted.h"
 
 #include <QDir>
@@ -74,38 +75,29 @@ private:
     // Opens the ranking window from the menu, runs `inside` on it and closes it with OK.
     void openRanking(const std::function<void()> &inside);
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_startDir;
-    std::unique_ptr<testing::ScriptedServices> m_services;
-    std::unique_ptr<Form1> m_main;
+    std::unique_ptr<testing::FolderGame> m_game;
 };
 
 void TestForm3::init()
 {
-    m_startDir = QDir::currentPath();
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(QDir::setCurrent(m_dir->path()));
-    m_services = std::make_unique<testing::ScriptedServices>();
-    m_main = std::make_unique<Form1>(m_services->services);
+    m_game = std::make_unique<testing::FolderGame>();
+
 }
 
 void TestForm3::cleanup()
 {
-    m_main.reset();
-    m_services.reset();
-    QDir::setCurrent(m_startDir);
-    m_dir.reset();
+    m_game.reset();
 }
 
 void TestForm3::openRanking(const std::function<void()> &inside)
 {
-    Form3 &form3 = m_main->form3();
+    Form3 &form3 = m_game->form.form3();
     const auto ran = testing::onNextModal([&](QWidget *w) {
         QCOMPARE(w, form3.window());
         inside();
         form3.Command1->click();
     });
-    m_main->メニューランキング_Click();
+    m_game->form.メニューランキング_Click();
     QVERIFY(*ran);
     QVERIFY(!form3.isOpen());
 }
@@ -125,21 +117,21 @@ void TestForm3::opensOnTheTimersLevel()
     QFETCH(int, interval);
     QFETCH(int, level);
     QCOMPARE(scorefile::save(levelsTable()), QString());
-    m_main->Timer1.setInterval(interval);
-    Form3 &f = m_main->form3();
+    m_game->form.Timer1.setInterval(interval);
+    Form3 &f = m_game->form.form3();
     openRanking([&] {
         QCOMPARE(f.window()->windowTitle(), QStringLiteral("ランキング表示"));
         QCOMPARE(checkedOption(f), level - 1);
         QCOMPARE(int(f.shownLevel), level);
         QCOMPARE(shown(f), linesOf(levelsTable(), level));
     });
-    QVERIFY(m_services->dialogs.boxes.isEmpty());
+    QVERIFY(m_game->s.dialogs.boxes.isEmpty());
 }
 
 void TestForm3::optionsRefillFromTheTableReadAtOpening()
 {
     QCOMPARE(scorefile::save(levelsTable()), QString());
-    Form3 &f = m_main->form3();
+    Form3 &f = m_game->form.form3();
     openRanking([&] {
         // A change on disk shows only at the next opening.
         QCOMPARE(scorefile::save(ScoreTable()), QString());
@@ -163,7 +155,7 @@ void TestForm3::rankingLines()
     t.scores[1][3] = -35;
     t.scores[1][4] = INT32_MIN;
     QCOMPARE(scorefile::save(t), QString());
-    Form3 &f = m_main->form3();
+    Form3 &f = m_game->form.form3();
     openRanking([&] {
         QCOMPARE(shown(f), (QStringList{QStringLiteral("ABC：120点"), QStringLiteral("：0点"),
                                         QStringLiteral(" 負け ：-35点"), QStringLiteral("：-2147483648点"),
@@ -173,15 +165,15 @@ void TestForm3::rankingLines()
 
 void TestForm3::missingFileShowsEmptyEntries()
 {
-    Form3 &f = m_main->form3();
+    Form3 &f = m_game->form.form3();
     openRanking([&] { QCOMPARE(shown(f), QStringList(5, QStringLiteral("：0点"))); });
-    QVERIFY(m_services->dialogs.boxes.isEmpty());
+    QVERIFY(m_game->s.dialogs.boxes.isEmpty());
     QVERIFY(!QFile::exists(scorefile::fileName));
 }
 
 void TestForm3::onlyOkCloses()
 {
-    Form3 &f = m_main->form3();
+    Form3 &f = m_game->form.form3();
     const auto ran = testing::onNextModal([&](QWidget *w) {
         QVERIFY(QTest::qWaitForWindowActive(w));
         QTest::keyClick(w, Qt::Key_Escape);
@@ -196,7 +188,7 @@ void TestForm3::onlyOkCloses()
             QFAIL("Alt+P did not press OK");
         }
     });
-    m_main->メニューランキング_Click();
+    m_game->form.メニューランキング_Click();
     QVERIFY(*ran);
     QVERIFY(!f.isOpen());
 }

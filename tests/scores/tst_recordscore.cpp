@@ -1,6 +1,7 @@
 #include "game/form1.h"
 #include "scores/form3.h"
 #include "scores/scorefile.h"
+#include "easygame.h"
 #include "scripted.h"
 
 #include <QApplication>
@@ -87,28 +88,18 @@ private slots:
     void openRankingWindowIsRefreshedInPlace();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_dir;
-    QString m_startDir;
-    std::unique_ptr<testing::ScriptedServices> m_services;
-    std::unique_ptr<Form1> m_main;
+    std::unique_ptr<testing::FolderGame> m_game;
 };
 
 void TestRecordScore::init()
 {
-    m_startDir = QDir::currentPath();
-    m_dir = std::make_unique<QTemporaryDir>();
-    ::chmod(QFile::encodeName(m_dir->path()).constData(), 0755);
-    QVERIFY(QDir::setCurrent(m_dir->path()));
-    m_services = std::make_unique<testing::ScriptedServices>();
-    m_main = std::make_unique<Form1>(m_services->services);
+    m_game = std::make_unique<testing::FolderGame>();
+    ::chmod(QFile::encodeName(m_game->dir.path()).constData(), 0755);
 }
 
 void TestRecordScore::cleanup()
 {
-    m_main.reset();
-    m_services.reset();
-    QDir::setCurrent(m_startDir);
-    m_dir.reset();
+    m_game.reset();
 }
 
 void TestRecordScore::recordsAndShowsTheLevel_data()
@@ -157,26 +148,26 @@ void TestRecordScore::recordsAndShowsTheLevel()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(file);
     }
-    m_main->Timer1.setInterval(interval);
-    m_main->state.score = score;
-    m_services->dialogs.answers = answers;
-    const auto seen = closeNextRanking(m_main->form3());
+    m_game->form.Timer1.setInterval(interval);
+    m_game->form.state.score = score;
+    m_game->s.dialogs.answers = answers;
+    const auto seen = closeNextRanking(m_game->form.form3());
 
-    m_main->RecordScore();
+    m_game->form.RecordScore();
 
-    QCOMPARE(m_services->dialogs.boxes.size(), asked ? 1 : 0);
+    QCOMPARE(m_game->s.dialogs.boxes.size(), asked ? 1 : 0);
     if (asked) {
-        QCOMPARE(m_services->dialogs.boxes[0].kind, QStringLiteral("input"));
-        QCOMPARE(m_services->dialogs.boxes[0].text,
+        QCOMPARE(m_game->s.dialogs.boxes[0].kind, QStringLiteral("input"));
+        QCOMPARE(m_game->s.dialogs.boxes[0].text,
                  QStringLiteral("あなたの得点は、上位５位に入りました。\r\n名前を入力してください。"));
-        QCOMPARE(m_services->dialogs.boxes[0].title, QStringLiteral("Dreb Game"));
+        QCOMPARE(m_game->s.dialogs.boxes[0].title, QStringLiteral("Dreb Game"));
     }
     QCOMPARE(readAll(scorefile::fileName), scorefile::toBytes(after));
     QVERIFY(seen->opened);
     const int level = 4 - interval / 500;
     QCOMPARE(seen->option, level - 1);
     QCOMPARE(seen->lines, linesOf(after, level));
-    QCOMPARE(m_main->state.score, score);
+    QCOMPARE(m_game->form.state.score, score);
 }
 
 void TestRecordScore::easyReadsTheFileAndDoesNothingElse()
@@ -187,17 +178,17 @@ void TestRecordScore::easyReadsTheFileAndDoesNothingElse()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(broken);
     }
-    m_main->Timer1.setInterval(2000);
-    m_main->state.score = 100000;
+    m_game->form.Timer1.setInterval(2000);
+    m_game->form.state.score = 100000;
     // Only there to fail the test rather than hang it, should a window open.
     const auto opened = testing::onNextModal([](QWidget *w) { w->close(); }, 50);
 
-    m_main->RecordScore();
+    m_game->form.RecordScore();
 
     QVERIFY(!*opened);
     // The file was read (its fault was told), and is otherwise left alone.
-    QCOMPARE(m_services->dialogs.boxes.size(), 1);
-    QCOMPARE(m_services->dialogs.boxes[0].kind, QStringLiteral("error"));
+    QCOMPARE(m_game->s.dialogs.boxes.size(), 1);
+    QCOMPARE(m_game->s.dialogs.boxes[0].kind, QStringLiteral("error"));
     QCOMPARE(readAll(scorefile::fileName), broken);
     QVERIFY(!QFile::exists(scorefile::backupName));
     QTest::qWait(100); // let the guard above expire before the next test
@@ -207,23 +198,23 @@ void TestRecordScore::failedWriteIsToldAndTheGameGoesOn()
 {
     const ScoreTable before = withLevel(1, {500, 400, 300, 200, 100});
     QCOMPARE(scorefile::save(before), QString());
-    m_main->Timer1.setInterval(1500);
-    m_main->state.score = 1000;
-    m_services->dialogs.answers = {QStringLiteral("Taro")};
-    const auto seen = closeNextRanking(m_main->form3());
+    m_game->form.Timer1.setInterval(1500);
+    m_game->form.state.score = 1000;
+    m_game->s.dialogs.answers = {QStringLiteral("Taro")};
+    const auto seen = closeNextRanking(m_game->form.form3());
 
-    ::chmod(QFile::encodeName(m_dir->path()).constData(), 0555);
+    ::chmod(QFile::encodeName(m_game->dir.path()).constData(), 0555);
     // As root, permission bits do not stop a write: act as "nobody" meanwhile.
     const bool wasRoot = ::geteuid() == 0 && ::seteuid(65534) == 0;
-    m_main->RecordScore();
+    m_game->form.RecordScore();
     if (wasRoot)
         QVERIFY(::seteuid(0) == 0);
-    ::chmod(QFile::encodeName(m_dir->path()).constData(), 0755);
+    ::chmod(QFile::encodeName(m_game->dir.path()).constData(), 0755);
 
-    QCOMPARE(m_services->dialogs.boxes.size(), 2);
-    QCOMPARE(m_services->dialogs.boxes[1].kind, QStringLiteral("error"));
-    QVERIFY2(m_services->dialogs.boxes[1].text.contains(QStringLiteral("書き込めませんでした")),
-             qPrintable(m_services->dialogs.boxes[1].text));
+    QCOMPARE(m_game->s.dialogs.boxes.size(), 2);
+    QCOMPARE(m_game->s.dialogs.boxes[1].kind, QStringLiteral("error"));
+    QVERIFY2(m_game->s.dialogs.boxes[1].text.contains(QStringLiteral("書き込めませんでした")),
+             qPrintable(m_game->s.dialogs.boxes[1].text));
     QCOMPARE(readAll(scorefile::fileName), scorefile::toBytes(before));
     // The ranking shows what the file still holds.
     QVERIFY(seen->opened);
@@ -235,8 +226,8 @@ void TestRecordScore::failedWriteIsToldAndTheGameGoesOn()
 void TestRecordScore::openRankingWindowIsRefreshedInPlace()
 {
     QCOMPARE(scorefile::save(withLevel(1, {500, 400, 300, 200, 100})), QString());
-    m_main->Timer1.setInterval(1500);
-    Form3 &form3 = m_main->form3();
+    m_game->form.Timer1.setInterval(1500);
+    Form3 &form3 = m_game->form.form3();
     QStringList linesAfterGame;
     int optionAfterGame = -1;
     int rankingWindows = 0;
@@ -244,12 +235,12 @@ void TestRecordScore::openRankingWindowIsRefreshedInPlace()
         QWidget *const window = form3.window();
         QCOMPARE(w, window);
         form3.Option1[2]->click(); // the player looks at Super Hard meanwhile
-        m_main->state.phase = phase::playing;
-        m_main->Timer1.setEnabled(true);
-        m_main->state.score = 450;
-        m_services->dialogs.answers = {QStringLiteral("Late")};
+        m_game->form.state.phase = phase::playing;
+        m_game->form.Timer1.setEnabled(true);
+        m_game->form.state.score = 450;
+        m_game->s.dialogs.answers = {QStringLiteral("Late")};
 
-        m_main->GameOver(1);
+        m_game->form.GameOver(1);
 
         QVERIFY(form3.isOpen());
         QCOMPARE(form3.window(), window);
@@ -262,15 +253,15 @@ void TestRecordScore::openRankingWindowIsRefreshedInPlace()
             linesAfterGame << form3.List1->item(i)->text();
         form3.Command1->click();
     });
-    m_main->メニューランキング_Click();
+    m_game->form.メニューランキング_Click();
 
     QVERIFY(*ran);
     QCOMPARE(rankingWindows, 1);
     QCOMPARE(optionAfterGame, 0);
     QCOMPARE(linesAfterGame,
              linesOf(withLevel(1, {500, 450, 400, 300, 200}, {"p1", "Late", "p2", "p3", "p4"}), 1));
-    QCOMPARE(m_main->state.phase, phase::title);
-    QVERIFY(!m_main->Timer1.isEnabled());
+    QCOMPARE(m_game->form.state.phase, phase::title);
+    QVERIFY(!m_game->form.Timer1.isEnabled());
 }
 
 QTEST_MAIN(TestRecordScore)

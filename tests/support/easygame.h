@@ -8,21 +8,22 @@
 
 namespace testing {
 
-// A main window on scripted services, in a folder of its own for the score file, on Easy so
-// that a game over opens no ranking window.
-struct EasyGame
+// A main window on scripted services, working in a folder of its own for the score file.
+struct FolderGame
 {
     QTemporaryDir dir;
     QString oldCurrent = QDir::currentPath();
     ScriptedServices s;
     Form1 form{s.services};
 
-    EasyGame()
-    {
-        QDir::setCurrent(dir.path());
-        form.Timer1.setInterval(2000);
-    }
-    ~EasyGame() { QDir::setCurrent(oldCurrent); }
+    FolderGame() { QDir::setCurrent(dir.path()); }
+    ~FolderGame() { QDir::setCurrent(oldCurrent); }
+};
+
+// The same on Easy, so that a game over opens no ranking window.
+struct EasyGame : FolderGame
+{
+    EasyGame() { form.Timer1.setInterval(2000); }
 };
 
 } // namespace testing
