@@ -1,4 +1,5 @@
 #include "game/form1.h"
+#include "easygame.h"
 #include "scripted.h"
 #include "ui/colors.h"
 #include "ui/drawbox.h"
@@ -53,34 +54,30 @@ private:
     void playingLook();
     void verifyStartingState();
 
-    std::unique_ptr<testing::ScriptedServices> s;
-    std::unique_ptr<Form1> form;
-    std::unique_ptr<QTemporaryDir> dir;
-    QString oldDir;
+    std::unique_ptr<testing::FolderGame> game;
+    testing::ScriptedServices *s = nullptr;
+    Form1 *form = nullptr;
+    QTemporaryDir *dir = nullptr;
 };
 
 void TestForm1::init()
 {
-    dir = std::make_unique<QTemporaryDir>();
-    oldDir = QDir::currentPath();
-    QDir::setCurrent(dir->path());
-    s = std::make_unique<testing::ScriptedServices>();
+    game = std::make_unique<testing::FolderGame>();
+    s = &game->s;
+    form = &game->form;
+    dir = &game->dir;
     s->clock.step = 0.25; // keeps any pause short
-    form = std::make_unique<Form1>(s->services);
 }
 
 void TestForm1::cleanup()
 {
-    form.reset();
-    s.reset();
-    QDir::setCurrent(oldDir);
-    dir.reset();
+    game.reset();
 }
 
 void TestForm1::clientAreaIs420By402Pixels()
 {
     form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(form));
     const int below = form->height() - form->menuBar()->height();
     QCOMPARE(form->width(), 420);
     QCOMPARE(below, 402);
@@ -289,7 +286,7 @@ void TestForm1::resetToTitleRestoresStateAndLeavesTheRestAlone()
 void TestForm1::captionsFitTheirBoxes()
 {
     form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(form));
     const auto client = form->centralWidget()->findChildren<QWidget *>();
     for (QWidget *w : client) {
         QString text;
@@ -325,7 +322,7 @@ void TestForm1::captionsFitTheirBoxes()
 void TestForm1::enterOnTheTitleScreenClicksTheStartButton()
 {
     form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(QTest::qWaitForWindowActive(form));
     QSignalSpy clicked(form->ボタン解答, &QPushButton::clicked);
     for (QWidget *focus : {static_cast<QWidget *>(form->テキスト答え), static_cast<QWidget *>(form->ボタン解答)}) {
         focus->setFocus();
@@ -338,7 +335,7 @@ void TestForm1::enterOnTheTitleScreenClicksTheStartButton()
 void TestForm1::enterDoesNothingWhileTheButtonIsDisabledOrTheKeyRepeats()
 {
     form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(QTest::qWaitForWindowActive(form));
     QSignalSpy clicked(form->ボタン解答, &QPushButton::clicked);
     form->ボタン解答->setEnabled(false);
     QTest::keyClick(form->テキスト答え, Qt::Key_Return);
@@ -379,14 +376,14 @@ void TestForm1::accessKeysDoWhatTheirCaptionsSay()
         form->ボタン対策5->setEnabled(true);
     }
     form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(QTest::qWaitForWindowActive(form));
     auto *button = form->findChild<QAbstractButton *>(control);
     QVERIFY(button);
     QSignalSpy clicked(button, &QAbstractButton::clicked);
     // Judging and starting are not what this test is about.
     if (button == form->ボタン解答)
         form->state.phase = QStringLiteral("none");
-    QTest::keyClick(form.get(), Qt::Key(std::abs(key)), Qt::AltModifier);
+    QTest::keyClick(form, Qt::Key(std::abs(key)), Qt::AltModifier);
     // An access key presses the button visibly first, so the click comes a moment later.
     QTRY_COMPARE(clicked.count(), 1);
 }
@@ -395,15 +392,15 @@ void TestForm1::helpMenuWinsAltHDuringAGame()
 {
     form->EnableHazardControls();
     form->show();
-    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    QVERIFY(QTest::qWaitForWindowActive(form));
     QSignalSpy heating(form->ボタン対策2[1], &QAbstractButton::clicked);
-    QTest::keyClick(form.get(), Qt::Key_H, Qt::AltModifier);
+    QTest::keyClick(form, Qt::Key_H, Qt::AltModifier);
     QTRY_VERIFY(form->メニューヘルプ->isVisible());
     QCOMPARE(heating.count(), 0);
     QVERIFY(form->ボタン対策2[1]->text().contains(QStringLiteral("(&H)")));
     form->メニューヘルプ->close();
 
-    QTest::keyClick(form.get(), Qt::Key_G, Qt::AltModifier);
+    QTest::keyClick(form, Qt::Key_G, Qt::AltModifier);
     QTRY_VERIFY(form->メニューゲーム->isVisible());
     form->メニューゲーム->close();
 }
@@ -411,7 +408,7 @@ void TestForm1::helpMenuWinsAltHDuringAGame()
 void TestForm1::closingByTheFrameStopsTheTimerAndWritesNothing()
 {
     form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(form));
     form->state.phase = QStringLiteral("ゲーム中");
     form->state.score = 120;
     form->Timer1.setEnabled(true);
