@@ -5,6 +5,9 @@
 # The display number is drawn at random from a wide range rather than taken as the first
 # free one: a server on a low number that is just shutting down removes its socket, and
 # would take a new server's socket with it if that one had reused the number.
+#
+# -noreset: by default Xvfb resets itself when its last client leaves, and a client that
+# connects during the reset gets no window; tests kill the game and start it again at once.
 set -euo pipefail
 fdfile=$(mktemp)
 xvfb=
@@ -20,7 +23,7 @@ for _ in $(seq 30); do
     continue
   fi
   : >"$fdfile"
-  Xvfb ":$n" -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp 3>"$fdfile" >/dev/null 2>&1 &
+  Xvfb ":$n" -displayfd 3 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset 3>"$fdfile" >/dev/null 2>&1 &
   xvfb=$!
   for _ in $(seq 200); do
     if [ -s "$fdfile" ] || ! kill -0 "$xvfb" 2>/dev/null; then
