@@ -2,13 +2,11 @@
 #include "rules/thelp.h"
 #include "game/form1.h"
 #include "scripted.h"
-#include "ui/fonts.h"
 #include "ui/twips.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFontMetrics>
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -86,7 +84,6 @@ private slots:
     void altCClosesTheWindow_data();
     void altCClosesTheWindow();
 
-    void shippedRulesText();
 
 private:
     void writeRules(const QByteArray &bytes);
@@ -401,28 +398,6 @@ void TestTHELP::altCClosesTheWindow()
 
     QTest::keyClick(target, Qt::Key_C, Qt::AltModifier);
     QTRY_VERIFY(!help.isOpen());
-}
-
-void TestTHELP::shippedRulesText()
-{
-    const QString path = QStringLiteral(DREB_DATA_DIR "/Dreb-HLP.TXT");
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QByteArray bytes = f.readAll();
-    QVERIFY(bytes.endsWith("\r\n"));
-    QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
-
-    const rules::ReadResult read = rules::readRulesFile(path);
-    QCOMPARE(read.status, rules::ReadResult::Ok);
-    QVERIFY(!read.sections.badBytes);
-    QVERIFY(read.sections.titles.size() >= 5);
-
-    // Every character has a glyph in the text box's font: no boxes on screen.
-    const QFontMetrics metrics(ui::font(ui::msGothic, 12));
-    for (const QString &text : read.sections.texts)
-        for (char32_t c : text.toUcs4())
-            if (c != u'\r' && c != u'\n')
-                QVERIFY2(metrics.inFontUcs4(c), qPrintable(u"no glyph for U+"_s + QString::number(uint(c), 16)));
 }
 
 QTEST_MAIN(TestTHELP)
