@@ -101,8 +101,7 @@ class Game:
                  else "ended with status %d" % code)
         with open(self.stderr.name, "rb") as f:
             said = f.read().decode("utf-8", "replace").strip()
-        return "\n  game %s; its standard error (%s):\n%s" % (
-            state, self.stderr.name, said or "  (nothing)")
+        return "\n  game %s; its standard error:\n%s" % (state, said or "  (nothing)")
 
     def wait_exit(self, timeout):
         try:
