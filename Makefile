@@ -10,9 +10,11 @@ SECONDS ?= 60
 MINUTES ?= 10
 # make stress KILLS=N
 KILLS ?= 5000
+# make flaky RUNS=N
+RUNS ?= 20
 FUZZ_TARGETS := fuzz_scorefile fuzz_rules fuzz_answer fuzz_cp932
 
-.PHONY: play test test-plain test-asan deps configure build asan-build bench clean fuzz stress soak
+.PHONY: play test test-plain test-asan deps configure build asan-build bench clean fuzz stress soak flaky
 
 play: build
 	@mkdir -p $(PLAY)
@@ -78,3 +80,19 @@ stress: build
 soak: build
 	cmake --build $(BUILD) -j $(JOBS) --target soak
 	tests/e2e/with-xvfb.sh $(BUILD)/tests/soak/soak $(MINUTES)
+
+# Every test that starts the real program (labelled real-program) RUNS times in a row, each
+# test stopping at its first failure; prints each test's passes. The output of a failed run
+# stays in $(BUILD)/flaky.log.
+flaky: build
+	@echo "make flaky: each test labelled real-program $(RUNS) times; progress in $(BUILD)/flaky.log"
+	@cd $(BUILD) && ctest -L real-program --repeat until-fail:$(RUNS) -j $(JOBS) --timeout 300 \
+	    --output-on-failure >flaky.log 2>&1; rc=$$?; \
+	tests=$$(ctest -N -L real-program | sed -n 's/^ *Test *#[0-9]*: //p'); \
+	[ -n "$$tests" ] || { echo "make flaky: no test labelled real-program"; exit 1; }; \
+	for t in $$tests; do \
+	  p=$$(grep -cE " Test +#[0-9]+: $$t \.+ +Passed" flaky.log); \
+	  f=$$(grep -cE " Test +#[0-9]+: $$t \.+\*\*\*" flaky.log); \
+	  echo "$$t: $$p/$(RUNS) passed$$([ $$f -eq 0 ] || echo ', then failed')"; \
+	done; \
+	[ $$rc -eq 0 ] || { echo "make flaky: a test failed; its output is in $(BUILD)/flaky.log"; exit 1; }

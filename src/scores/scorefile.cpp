@@ -7,8 +7,10 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -324,8 +326,39 @@ Parsed load()
     return fromBytes(bytes);
 }
 
+namespace {
+
+// A save killed half-way leaves its temporary file (QSaveFile's "<name>.XXXXXX") beside the
+// score file or its backup. Each save clears such leftovers of its own: only names of that
+// pattern, only regular files of this user; a link or a folder of that name stays.
+void removeOwnLeftovers()
+{
+    DIR *dir = ::opendir(".");
+    if (!dir)
+        return;
+    const QByteArray prefixes[] = {nativeName(fileName) + '.', nativeName(backupName) + '.'};
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArrayView name(entry->d_name);
+        bool ours = false;
+        for (const QByteArray &prefix : prefixes) {
+            const QByteArrayView tail = name.startsWith(prefix) ? name.sliced(prefix.size()) : QByteArrayView();
+            ours = ours || (tail.size() == 6 && std::all_of(tail.begin(), tail.end(), [](char c) {
+                                return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+                            }));
+        }
+        struct stat st;
+        if (ours && ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
+            && st.st_uid == ::geteuid())
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+} // namespace
+
 QString save(const ScoreTable &table)
 {
+    removeOwnLeftovers();
     if (const QString refused = checkTarget(fileName); !refused.isEmpty())
         return refused;
     if (const QString problem = keepUnreadableOriginal(); !problem.isEmpty())

@@ -265,7 +265,8 @@ void TestFaults::storedScoresOutliveAFailedWrite_data()
 {
     QTest::addColumn<QString>("fault");
     for (const char *fault : {"folder without write permission", "read-only bind mount", "full tmpfs",
-                              "file-size limit", "score file without read permission"})
+                              "file-size limit", "file-size limit in a process started like the game",
+                              "score file without read permission"})
         QTest::newRow(fault) << QString::fromLatin1(fault);
 }
 
@@ -318,13 +319,36 @@ void TestFaults::storedScoresOutliveAFailedWrite()
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
     }
 
-    bool written = true;
-    const Cost cost = run([&] { written = WriteScoreFile(table(1), m_dialogs, nullptr); });
-    if (fault == "file-size limit")
-        ::setrlimit(RLIMIT_FSIZE, &oldLimit);
-    QVERIFY(cost.bytesRead < scorefile::readLimit + slack);
-    QVERIFY(!written);
-    expectOneMessage();
+    if (fault == "file-size limit in a process started like the game") {
+        // The limit and the signal's default action are set in the child alone: nothing in
+        // this test ignores the signal, so the process survives only if its start-up does.
+        QProcess game;
+        game.setProgram(QStringLiteral(SAVE_AT_LIMIT));
+        game.setWorkingDirectory(folder);
+        game.setChildProcessModifier([] {
+            ::signal(SIGXFSZ, SIG_DFL);
+            struct rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 100;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        game.start();
+        QVERIFY2(game.waitForFinished(120000), "the saving process did not end");
+        const QString said = QString::fromUtf8(game.readAllStandardOutput() + game.readAllStandardError());
+        QVERIFY2(game.exitStatus() == QProcess::NormalExit,
+                 qPrintable(QStringLiteral("ended by a signal: %1").arg(said)));
+        QCOMPARE(game.exitCode(), 1);
+        QCOMPARE(said.count(QStringLiteral("error: ")), 1);
+        QVERIFY2(said.contains(scorefile::fileName), qPrintable(said));
+    } else {
+        bool written = true;
+        const Cost cost = run([&] { written = WriteScoreFile(table(1), m_dialogs, nullptr); });
+        if (fault == "file-size limit")
+            ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+        QVERIFY(cost.bytesRead < scorefile::readLimit + slack);
+        QVERIFY(!written);
+        expectOneMessage();
+    }
 
     if (fault == "score file without read permission") {
         ScoreTable read = table(1);

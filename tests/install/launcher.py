@@ -22,38 +22,19 @@ with open(os.path.join(source, "data/Dreb-HLP.TXT"), "rb") as f:
     shipped_rules = f.read()
 SCORES = "Dreb-得点.DAT"
 
-# Under load a fresh Xvfb may refuse the very first client for a moment.
-for _ in range(100):
-    if subprocess.run(["xdotool", "getdisplaygeometry"], capture_output=True).returncode == 0:
-        break
-    time.sleep(0.05)
-
-
 def run_launcher(home, xdg=None, cwd=None):
     """Starts the launcher, waits for the game's window and returns the game's folder."""
     env = {k: v for k, v in os.environ.items() if k != "XDG_DATA_HOME"}
     env["HOME"] = home
     if xdg is not None:
         env["XDG_DATA_HOME"] = xdg
-    for attempt in range(3):
-        proc = subprocess.Popen([launcher], env=env, cwd=cwd or home, stdout=subprocess.DEVNULL)
-        try:
-            end = time.monotonic() + 10
-            while time.monotonic() < end and proc.poll() is None and not xtest.windows(xtest.TITLE):
-                time.sleep(0.05)
-            if xtest.windows(xtest.TITLE):
-                # The launcher execs the game, so its process is the game's.
-                return os.readlink("/proc/%d/cwd" % proc.pid)
-            # On a loaded machine the X server now and then turns a client away at once;
-            # the launcher's work is done by then and is safe to repeat.
-            if proc.returncode is None:
-                break
-            print("game exited with %d before its window showed; again" % proc.returncode)
-        finally:
-            proc.kill()
-            proc.wait()
-            xtest.wait_gone(xtest.TITLE)
-    raise TimeoutError("no game window")
+    game = xtest.Game(launcher, cwd or home, env=env)
+    try:
+        # The launcher execs the game, so its process is the game's.
+        return os.readlink("/proc/%d/cwd" % game.proc.pid)
+    finally:
+        game.kill()
+        xtest.wait_gone(xtest.TITLE)
 
 
 def read(path):

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
 #include <csignal>
@@ -144,6 +145,8 @@ private slots:
     void onlyRegularFilesAreReadOrWritten_data();
     void onlyRegularFilesAreReadOrWritten();
     void linkToRegularFileIsWrittenThrough();
+    void leftoversOfKilledSavesAreCleared_data();
+    void leftoversOfKilledSavesAreCleared();
     void problemsReachThePlayerOnce();
 
 private:
@@ -493,6 +496,60 @@ void TestScoreFile::linkToRegularFileIsWrittenThrough()
     QCOMPARE(scorefile::save(ScoreTable()), QString());
     QVERIFY(QFileInfo(fileName).isSymLink());
     QCOMPARE(readAll(QStringLiteral("elsewhere/real.DAT")), scorefile::toBytes(ScoreTable()));
+}
+
+void TestScoreFile::leftoversOfKilledSavesAreCleared_data()
+{
+    QTest::addColumn<QString>("name"); // empty: the name Qt's own temporary file takes
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("removed");
+    const QString dat = fileName;
+    const QString bak = QStringLiteral("Dreb-得点.DAT.bak");
+    QTest::newRow("named by Qt as a save names it") << QString() << "file" << true;
+    QTest::newRow("score file's leftover") << dat + ".aB3xYz" << "file" << true;
+    QTest::newRow("backup's leftover") << bak + ".Qw9Rt2" << "file" << true;
+    QTest::newRow("five characters") << dat + ".abcde" << "file" << false;
+    QTest::newRow("seven characters") << dat + ".abcdefg" << "file" << false;
+    QTest::newRow("not letters or digits") << dat + ".abc-ef" << "file" << false;
+    QTest::newRow("no dot") << dat + "abcdef" << "file" << false;
+    QTest::newRow("another game's file") << QStringLiteral("Other.DAT.abcdef") << "file" << false;
+    QTest::newRow("the backup itself") << bak << "file" << false;
+    QTest::newRow("folder of the pattern") << dat + ".dirABC" << "folder" << false;
+    QTest::newRow("link of the pattern") << dat + ".lnkABC" << "link" << false;
+    QTest::newRow("another user's file") << dat + ".usrABC" << "foreign" << false;
+}
+
+// A save killed between writing its temporary file and renaming it leaves that file behind;
+// the next save removes it, and nothing else.
+void TestScoreFile::leftoversOfKilledSavesAreCleared()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(bool, removed);
+    if (name.isEmpty()) {
+        QTemporaryFile qtNamed(fileName);
+        qtNamed.setAutoRemove(false);
+        QVERIFY(qtNamed.open());
+        name = QFileInfo(qtNamed.fileName()).fileName();
+    } else if (kind == "folder") {
+        QVERIFY(QDir().mkdir(name));
+    } else if (kind == "link") {
+        writeFile(QStringLiteral("target"), "kept");
+        QVERIFY(QFile::link(QStringLiteral("target"), name));
+    } else {
+        writeFile(name, "half a save");
+    }
+    if (kind == "foreign") {
+        if (::geteuid() != 0)
+            QSKIP("only root can give a file to another user");
+        QCOMPARE(::chown(QFile::encodeName(name).constData(), 65534, 65534), 0);
+    }
+    QCOMPARE(scorefile::save(sampleTable()), QString());
+    struct stat st;
+    QCOMPARE(::lstat(QFile::encodeName(name).constData(), &st) != 0, removed);
+    if (kind == "link")
+        QCOMPARE(readAll(QStringLiteral("target")), QByteArray("kept"));
+    QCOMPARE(readAll(fileName), sampleBytes());
 }
 
 void TestScoreFile::problemsReachThePlayerOnce()
