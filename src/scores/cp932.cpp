@@ -31,9 +31,15 @@ char16_t doubleByte(uchar lead, uchar trail)
 
 QString decode(QByteArrayView bytes, bool *ok)
 {
-    bool good = true;
     QString text;
     text.reserve(bytes.size());
+    appendDecoded(text, bytes, ok);
+    return text;
+}
+
+void appendDecoded(QString &text, QByteArrayView bytes, bool *ok)
+{
+    bool good = true;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const uchar b = uchar(bytes[i]);
         if (b < 0x80) {
@@ -54,14 +60,19 @@ QString decode(QByteArrayView bytes, bool *ok)
     }
     if (ok)
         *ok = good;
-    return text;
 }
 
 QByteArray encode(QStringView text, bool *ok)
 {
-    bool good = true;
     QByteArray bytes;
     bytes.reserve(text.size() * 2);
+    appendEncoded(bytes, text, ok);
+    return bytes;
+}
+
+void appendEncoded(QByteArray &bytes, QStringView text, bool *ok)
+{
+    bool good = true;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (c < 0x80) {
@@ -81,7 +92,6 @@ QByteArray encode(QStringView text, bool *ok)
     }
     if (ok)
         *ok = good;
-    return bytes;
 }
 
 } // namespace cp932
