@@ -58,18 +58,28 @@ bench: build
 
 # Each libFuzzer target for SECONDS seconds, from the seed corpus and every kept regression.
 # What a run finds is kept in $(FUZZ)/corpus; a crashing input lands in $(FUZZ)/findings.
+# A target that stops with a new file there has a finding; one that stops without any did
+# not run (a bad flag, a missing folder, a broken build) and is told apart.
 fuzz: deps
 	@[ -f $(FUZZ)/build.ninja ] || cmake --preset fuzz
 	cmake --build $(FUZZ) -j $(JOBS) --target $(FUZZ_TARGETS)
-	@failed=""; for t in $(FUZZ_TARGETS); do \
-	  name=$${t#fuzz_}; mkdir -p $(FUZZ)/corpus/$$name $(FUZZ)/findings/$$name; \
+	@found=""; broken=""; for t in $(FUZZ_TARGETS); do \
+	  name=$${t#fuzz_}; out=$(FUZZ)/findings/$$name; mkdir -p $(FUZZ)/corpus/$$name $$out; \
+	  seeds=""; for d in tests/fuzz/corpus/$$name tests/fuzz/regressions/$$name; do [ -d $$d ] && seeds="$$seeds $$d"; done; \
+	  before=$$(ls -A $$out | wc -l); \
 	  echo "== $$t: $(SECONDS) s"; \
 	  $(FUZZ)/tests/fuzz/$$t -max_total_time=$(SECONDS) -print_final_stats=1 \
-	    -artifact_prefix=$(FUZZ)/findings/$$name/ \
+	    -artifact_prefix=$$out/ \
 	    $$( [ -f tests/fuzz/dict/$$name.dict ] && echo -dict=tests/fuzz/dict/$$name.dict ) \
-	    $(FUZZ)/corpus/$$name tests/fuzz/corpus/$$name tests/fuzz/regressions/$$name || failed="$$failed $$t"; \
+	    $(FUZZ)/corpus/$$name $$seeds; status=$$?; \
+	  if [ $$status -ne 0 ]; then \
+	    if [ $$(ls -A $$out | wc -l) -gt $$before ]; then found="$$found $$t"; \
+	    else broken="$$broken $$t"; echo "$$t: stopped with status $$status and kept no input: a failure to run, not a finding"; fi; \
+	  fi; \
 	done; \
-	if [ -n "$$failed" ]; then echo "make fuzz: findings in$$failed (inputs under $(FUZZ)/findings)"; exit 1; fi
+	[ -z "$$found" ] || echo "make fuzz: findings in$$found (inputs under $(FUZZ)/findings)"; \
+	[ -z "$$broken" ] || echo "make fuzz: failed to run:$$broken"; \
+	[ -z "$$found$$broken" ] && echo "make fuzz: no findings"
 
 # The score file killed during saves, KILLS times.
 stress: build

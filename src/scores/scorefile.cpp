@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -62,6 +63,15 @@ bool parseScore(QByteArrayView line, qint32 *value, bool *tooBig)
     }
     *value = qint32(v);
     return true;
+}
+
+// " 120 ", " 0 ", "-35 ": a leading space stands where a minus sign would be.
+void appendScoreLine(QByteArray &bytes, qint32 score)
+{
+    char text[16] = " ";
+    char *const end = std::to_chars(score >= 0 ? text + 1 : text, text + sizeof text - 1, score).ptr;
+    *end = ' ';
+    bytes.append(text, end + 1 - text);
 }
 
 QString fileProblem(const QString &detail)
@@ -207,12 +217,21 @@ QString keepUnreadableOriginal()
 
 QByteArray scoreLine(qint32 score)
 {
-    // Print layout: a leading space stands where a minus sign would be.
-    return (score >= 0 ? QByteArray(" ") : QByteArray()) + QByteArray::number(score) + ' ';
+    QByteArray line;
+    appendScoreLine(line, score);
+    return line;
 }
 
 QString cleanName(const QString &name)
 {
+    const auto removed = [](QChar c) {
+        const auto category = c.category();
+        return category == QChar::Other_Control || category == QChar::Separator_Line
+               || category == QChar::Separator_Paragraph;
+    };
+    // Most names are clean already: they are kept as they are, without a copy.
+    if (name.size() <= nameLimit && std::none_of(name.cbegin(), name.cend(), removed))
+        return name;
     QString clean;
     clean.reserve(name.size());
     int characters = 0;
@@ -224,9 +243,7 @@ QString cleanName(const QString &name)
             ++characters;
             continue;
         }
-        const auto category = c.category();
-        if (category == QChar::Other_Control || category == QChar::Separator_Line
-            || category == QChar::Separator_Paragraph)
+        if (removed(c))
             continue;
         clean.append(c);
         ++characters;
@@ -236,13 +253,21 @@ QString cleanName(const QString &name)
 
 QByteArray toBytes(const ScoreTable &table)
 {
-    const QByteArray crlf("\r\n");
-    QByteArray bytes = cp932::encode(titleText) + crlf;
+    // One buffer for the whole file, without a temporary per line.
+    const QByteArrayView crlf("\r\n");
+    QByteArray bytes;
+    bytes.reserve(512);
+    cp932::appendEncoded(bytes, titleText);
+    bytes += crlf;
     for (int level = 1; level <= 3; ++level) {
-        bytes += cp932::encode(headerText) + QByteArray::number(level) + crlf;
+        cp932::appendEncoded(bytes, headerText);
+        bytes += char('0' + level);
+        bytes += crlf;
         for (int rank = 1; rank <= 5; ++rank) {
-            bytes += cp932::encode(cleanName(table.names[level][rank])) + crlf;
-            bytes += scoreLine(table.scores[level][rank]) + crlf;
+            cp932::appendEncoded(bytes, cleanName(table.names[level][rank]));
+            bytes += crlf;
+            appendScoreLine(bytes, table.scores[level][rank]);
+            bytes += crlf;
         }
     }
     return bytes;
@@ -253,6 +278,7 @@ Parsed fromBytes(QByteArrayView bytes)
     // CR LF ends a line; a bare LF is taken as well (a file copied through a Unix tool),
     // and so is a last line without any line end.
     QList<QByteArrayView> lines;
+    lines.reserve(lineCount);
     qsizetype from = 0;
     while (from < bytes.size() && lines.size() < lineCount) {
         qsizetype lf = bytes.indexOf('\n', from);
@@ -265,12 +291,13 @@ Parsed fromBytes(QByteArrayView bytes)
     }
 
     Parsed parsed;
-    auto report = [&parsed](const QString &detail) {
+    // Only the first problem is told: the others are not even put into words.
+    auto report = [&parsed](QStringView detail, qsizetype line) {
         if (parsed.problem.isEmpty())
-            parsed.problem = detail;
+            parsed.problem = detail.arg(QString::number(line));
     };
     if (lines.size() < lineCount)
-        report(QStringLiteral("%1 行しかありません。34 行必要です").arg(lines.size()));
+        report(u"%1 行しかありません。34 行必要です", lines.size());
     // The title and block headers hold nothing the game needs: any text is accepted there.
     for (int level = 1; level <= 3; ++level) {
         for (int rank = 1; rank <= 5; ++rank) {
@@ -279,7 +306,7 @@ Parsed fromBytes(QByteArrayView bytes)
                 bool ok = true;
                 parsed.table.names[level][rank] = cp932::decode(lines[nameAt - 1], &ok);
                 if (!ok)
-                    report(QStringLiteral("%1 行目の名前に Shift_JIS でない文字があります").arg(nameAt));
+                    report(u"%1 行目の名前に Shift_JIS でない文字があります", nameAt);
             }
             if (nameAt + 1 <= lines.size()) {
                 bool tooBig = false;
@@ -287,9 +314,9 @@ Parsed fromBytes(QByteArrayView bytes)
                 if (parseScore(lines[nameAt], &score, &tooBig))
                     parsed.table.scores[level][rank] = score;
                 else if (tooBig)
-                    report(QStringLiteral("%1 行目の得点が大きすぎます").arg(nameAt + 1));
+                    report(u"%1 行目の得点が大きすぎます", nameAt + 1);
                 else
-                    report(QStringLiteral("%1 行目に得点の数字がありません").arg(nameAt + 1));
+                    report(u"%1 行目に得点の数字がありません", nameAt + 1);
             }
         }
     }
