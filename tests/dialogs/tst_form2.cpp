@@ -222,7 +222,7 @@ void TestForm2::enterPressesOkEscDoesNothing()
         Form2 &form2 = m_main->form2();
         QVERIFY(QTest::qWaitForWindowActive(w));
         form2.Option1[3]->click();
-        // Cancel, once focused, takes the default away from OK for as long as it has the focus.
+        // OK stays the default button after Cancel has had the focus.
         form2.Command2->setFocus();
         form2.Command1->setFocus();
         if (onOption)

@@ -110,9 +110,8 @@ void TestForm4::onlyItsButtonAndTheCloseBoxCloseIt()
         for (QWidget *child : dialog->findChildren<QWidget *>())
             if (child->focusPolicy() != Qt::NoFocus)
                 focusable << child->objectName();
-        // Neither Esc nor Enter is bound to the button.
+        // Esc is not bound to the button (Enter on it: tst_enterkey).
         QTest::keyClick(dialog, Qt::Key_Escape);
-        QTest::keyClick(dialog, Qt::Key_Return);
         openAfterKeys = dialog->isVisible() && form.form4().isOpen();
         dialog->close(); // the title bar's close box
     });

@@ -203,8 +203,7 @@ void TestForm3::onlyOkCloses()
     Form3 &f = m_game->form.form3();
     const auto ran = testing::onNextModal([&](QWidget *w) {
         QVERIFY(QTest::qWaitForWindowActive(w));
-        QTest::keyClick(w, Qt::Key_Escape);
-        QTest::keyClick(w, Qt::Key_Return);
+        QTest::keyClick(w, Qt::Key_Escape); // Enter on each control: tst_enterkey
         QVERIFY(w->isVisible());
         QSignalSpy ok(f.Command1, &QPushButton::clicked);
         QTest::keyClick(w, Qt::Key_P, Qt::AltModifier);
