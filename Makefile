@@ -12,7 +12,7 @@ MINUTES ?= 10
 KILLS ?= 5000
 FUZZ_TARGETS := fuzz_scorefile fuzz_rules fuzz_answer fuzz_cp932
 
-.PHONY: play test test-plain test-asan deps configure build asan-build bench clean fuzz stress soak
+.PHONY: play test test-plain test-asan deps configure build asan-build bench clean fuzz stress soak package-check
 
 play: build
 	@mkdir -p $(PLAY)
@@ -78,3 +78,9 @@ stress: build
 soak: build
 	cmake --build $(BUILD) -j $(JOBS) --target soak
 	tests/e2e/with-xvfb.sh $(BUILD)/tests/soak/soak $(MINUTES)
+
+# The .deb installed with apt into a clean Debian 12 root, played as an unprivileged user under
+# Xvfb, and purged again (as root; the base root is cached in $(BUILD)/package-check).
+package-check: configure
+	cmake --build $(BUILD) -j $(JOBS) --target xshot
+	tools/package-check.sh $(BUILD)
