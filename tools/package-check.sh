@@ -113,8 +113,10 @@ snapshot() {
 }
 packages() { in_root dpkg-query -W -f '${binary:Package} ${Version}\n' | LC_ALL=C sort; }
 
-say "apt-get update in a clean $suite root"
-in_root apt-get update -qq >"$work/apt-update.log" 2>&1 || { cat "$work/apt-update.log" >&2; fail "apt-get update"; }
+# Up to date as a user's system is, so that the install upgrades nothing of what was there.
+say "apt-get update and upgrade in a clean $suite root"
+in_root sh -c 'apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get upgrade -y -qq' \
+  >"$work/apt-update.log" 2>&1 || { cat "$work/apt-update.log" >&2; fail "apt-get update"; }
 snapshot >"$work/files-before"
 packages >"$work/packages-before"
 
@@ -122,7 +124,7 @@ cp "$deb" "$root/tmp/dreb-game.deb"
 say "apt-get install ./dreb-game.deb (its Depends only, no Recommends)"
 in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends /tmp/dreb-game.deb \
   >"$work/apt-install.log" 2>&1 || { tail -n 30 "$work/apt-install.log" >&2; fail "apt-get install"; }
-say "installed with $(($(packages | wc -l) - $(wc -l <"$work/packages-before"))) packages it pulled in"
+say "installed: $(($(packages | wc -l) - $(wc -l <"$work/packages-before"))) new packages, dreb-game and what it depends on"
 in_root dpkg-query -W -f '${Status}\n' dreb-game | grep -q "install ok installed" || fail "dreb-game not installed"
 
 # Xvfb on this machine; the root sees its socket.
@@ -135,8 +137,10 @@ xvfb_pid=$!
 export DISPLAY=:$n
 for _ in $(seq 200); do xdotool getdisplaygeometry >/dev/null 2>&1 && break; sleep 0.05; done
 
+# Only ever called in a subshell: it becomes the command, so the pid of `as_player ... &` is
+# the game's (chroot, env and the launcher all exec the next one).
 as_player() {
-  chroot --userspec=player:player "$root" env -i HOME=/home/player DISPLAY="$DISPLAY" LANG=C.UTF-8 \
+  exec chroot --userspec=player:player "$root" env -i HOME=/home/player DISPLAY="$DISPLAY" LANG=C.UTF-8 \
     PATH=/usr/local/bin:/usr/bin:/bin:/usr/games "$@"
 }
 say "as player: $(as_player dreb-game --version)"
@@ -151,13 +155,16 @@ for _ in $(seq 400); do
 done
 [ -n "$win" ] || { cat "$work/game.log" >&2; fail "no window titled \"$title\""; }
 say "window \"$(xdotool getwindowname "$win")\" shown"
-game_user=$(ps -o user= -p "$(pgrep -n -f /usr/libexec/dreb-game/dreb-game)")
-[ "$game_user" = player ] || fail "the game runs as $game_user"
-say "the game runs as $game_user"
+# The launcher execs the game, so the process started is the game's.
+game_uid=$(ps -o uid= -p "$game_pid" | tr -d ' ')
+game_exe=$(readlink "/proc/$game_pid/exe")
+[ "$game_uid" = "$(in_root id -u player)" ] || fail "the game runs as uid $game_uid"
+say "the game runs as player (uid $game_uid): ${game_exe#"$root"}"
 
 folder=$root/home/player/.local/share/dreb-game
 cmp "$folder/Dreb-HLP.TXT" "$root/usr/share/dreb-game/Dreb-HLP.TXT" || fail "no rules text copied to the player's folder"
-say "rules text in ~player/.local/share/dreb-game: $(stat -c '%s bytes, owner %U' "$folder/Dreb-HLP.TXT")"
+say "rules text in ~player/.local/share/dreb-game: $(in_root stat -c '%s bytes, owner %U' \
+  /home/player/.local/share/dreb-game/Dreb-HLP.TXT)"
 sleep 1 # the first paint
 "$xshot" "$win" "$work/title-screen.png"
 say "screenshot $work/title-screen.png"
