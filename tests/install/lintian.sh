@@ -3,4 +3,4 @@
 # overrides (each with its reason, in data/lintian-overrides) are shown, not failed on.
 set -eu
 deb=$(ls "$1"/*.deb)
-exec lintian --fail-on error,warning --info --show-overrides "$deb"
+exec lintian --fail-on error,warning --display-info --show-overrides "$deb"
