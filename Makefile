@@ -14,7 +14,7 @@ KILLS ?= 5000
 RUNS ?= 20
 FUZZ_TARGETS := fuzz_scorefile fuzz_rules fuzz_answer fuzz_cp932
 
-.PHONY: play test test-plain test-asan deps configure build asan-build bench clean fuzz stress soak flaky
+.PHONY: play test test-plain test-asan deps configure build asan-build bench clean fuzz stress soak flaky package-check
 
 play: build
 	@mkdir -p $(PLAY)
@@ -106,3 +106,9 @@ flaky: build
 	  echo "$$t: $$p/$(RUNS) passed$$([ $$f -eq 0 ] || echo ', then failed')"; \
 	done; \
 	[ $$rc -eq 0 ] || { echo "make flaky: a test failed; its output is in $(BUILD)/flaky.log"; exit 1; }
+
+# The .deb installed with apt into a clean Debian 12 root, played as an unprivileged user under
+# Xvfb, and purged again (as root; the base root is cached in $(BUILD)/package-check).
+package-check: configure
+	cmake --build $(BUILD) -j $(JOBS) --target xshot
+	tools/package-check.sh $(BUILD)

@@ -1,5 +1,6 @@
-"""`cpack -G DEB` builds a package holding the installed tree under /usr; it installs into and
-is removed from a throwaway dpkg root."""
+"""The package as it ships (tools/build-package.sh) holds the installed tree under /usr, names
+its maintainer from DREB_PACKAGE_MAINTAINER, and installs into and is removed from a throwaway
+dpkg root."""
 import os
 import shutil
 import subprocess
@@ -8,19 +9,20 @@ import tempfile
 
 import installed
 
-build, source, out = sys.argv[1:4]
-pkgdir = os.path.join(out, "deb")
-shutil.rmtree(pkgdir, ignore_errors=True)
-subprocess.run(["cpack", "-G", "DEB", "--config", os.path.join(build, "CPackConfig.cmake"), "-B", pkgdir],
-               check=True, stdout=subprocess.DEVNULL)
+build, source, out, pkgdir, maintainer = sys.argv[1:6]
 debs = [f for f in os.listdir(pkgdir) if f.endswith(".deb")]
 assert len(debs) == 1, debs
 deb = os.path.join(pkgdir, debs[0])
 
-fields = subprocess.run(["dpkg-deb", "-f", deb, "Package", "Section", "Depends"], check=True,
+fields = subprocess.run(["dpkg-deb", "-f", deb, "Package", "Section", "Depends", "Maintainer"], check=True,
                         capture_output=True, text=True).stdout
 assert "Package: dreb-game" in fields and "Section: games" in fields, fields
 assert "libqt6widgets6" in fields and "qt6-qpa-plugins" in fields, fields
+assert "Maintainer: %s\n" % maintainer in fields, fields
+# Nothing a distribution would have to take out: no web address that nobody checked.
+control = subprocess.run(["dpkg-deb", "-f", deb], check=True, capture_output=True, text=True).stdout
+for field in ("Homepage", "Vcs-Browser", "Vcs-Git"):
+    assert "\n%s:" % field not in "\n" + control, control
 
 faults = []
 root = tempfile.mkdtemp(prefix="dreb-dpkg-root-")

@@ -9,12 +9,15 @@ ICON_SIZES = (16, 24, 32, 48, 64, 128, 256)
 ICONS = ("dreb-game", "dreb-game-rules")
 
 EXPECTED = {
-    "bin/dreb-game",
+    "games/dreb-game",
     "libexec/dreb-game/dreb-game",
     "share/dreb-game/Dreb-HLP.TXT",
     "share/applications/%s.desktop" % APP_ID,
     "share/metainfo/%s.metainfo.xml" % APP_ID,
     "share/man/man6/dreb-game.6.gz",
+    "share/doc/dreb-game/copyright",
+    "share/doc/dreb-game/changelog.gz",
+    "share/lintian/overrides/dreb-game",
 }
 EXPECTED |= {"share/icons/hicolor/%dx%d/apps/%s.png" % (s, s, n) for s in ICON_SIZES for n in ICONS}
 EXPECTED |= {"share/icons/hicolor/scalable/apps/%s.svg" % n for n in ICONS}
@@ -58,10 +61,10 @@ def check_tree(prefix, source_dir):
         return faults
 
     p = lambda rel: os.path.join(prefix, rel)  # noqa: E731
-    for exe in ("bin/dreb-game", "libexec/dreb-game/dreb-game"):
+    for exe in ("games/dreb-game", "libexec/dreb-game/dreb-game"):
         if not os.access(p(exe), os.X_OK):
             faults.append("not executable: " + exe)
-    with open(p("bin/dreb-game"), encoding="utf-8") as f:
+    with open(p("games/dreb-game"), encoding="utf-8") as f:
         if not f.readline().startswith("#!/bin/sh"):
             faults.append("the launcher is not a shell script")
     with open(p("share/dreb-game/Dreb-HLP.TXT"), "rb") as a, \
@@ -78,8 +81,15 @@ def check_tree(prefix, source_dir):
         if svg.tag != "{http://www.w3.org/2000/svg}svg" or not svg.get("viewBox"):
             faults.append("%s.svg is not a scalable SVG" % n)
     with gzip.open(p("share/man/man6/dreb-game.6.gz"), "rt", encoding="utf-8") as f:
-        if not f.readline().startswith(".TH DREB-GAME 6 "):
+        heading = next((line for line in f if not line.startswith('.\\"')), "")
+        if not heading.startswith(".TH DREB-GAME 6 "):
             faults.append("the man page is not dreb-game(6)")
+    with gzip.open(p("share/doc/dreb-game/changelog.gz"), "rt", encoding="utf-8") as f:
+        if not f.readline().startswith("dreb-game ("):
+            faults.append("the changelog is not the package's")
+    with open(p("share/doc/dreb-game/copyright"), encoding="utf-8") as f:
+        if not f.readline().startswith("Format: "):
+            faults.append("the copyright file is not machine-readable")
 
     # The pieces must point at each other: the menu entry at the launcher and an icon, the
     # metainfo at the menu entry.

@@ -17,7 +17,7 @@ dest = os.path.join(out, "launcher-destdir")
 shutil.rmtree(dest, ignore_errors=True)
 subprocess.run(["cmake", "--install", build, "--prefix", "/usr"], check=True, stdout=subprocess.DEVNULL,
                env=dict(os.environ, DESTDIR=dest))
-launcher = os.path.join(dest, "usr/bin/dreb-game")
+launcher = os.path.join(dest, "usr/games/dreb-game")
 with open(os.path.join(source, "data/Dreb-HLP.TXT"), "rb") as f:
     shipped_rules = f.read()
 SCORES = "Dreb-得点.DAT"
