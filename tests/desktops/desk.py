@@ -81,15 +81,11 @@ def recorded_names(folder):
     return lines[2:12:2]
 
 
-def menu_open(game_proc_windows_before):
-    """True when a window of the game without a title (a menu popup) is on show."""
-    return len(popups()) > len(game_proc_windows_before)
-
-
 def popups():
+    """The game's menu popups on show: Qt names them after the program, not a title."""
     out = xtest.xdotool("search", "--onlyvisible", "--class", "dreb-game", check=False)
     wins = [int(w) for w in out.split()] if out else []
-    return [w for w in wins if not xtest.xdotool("getwindowname", w, check=False)]
+    return [w for w in wins if xtest.xdotool("getwindowname", w, check=False) in ("", "dreb-game")]
 
 
 class Checks:
