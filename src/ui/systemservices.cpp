@@ -1,5 +1,7 @@
 #include "ui/systemservices.h"
 
+#include "ui/modal.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QInputDialog>
@@ -37,12 +39,14 @@ QString withNewlines(QString text) { return text.replace(QStringLiteral("\r\n"),
 
 void SystemDialogs::errorBox(QWidget *parent, const QString &text, const QString &title)
 {
+    const KeyboardReturn keyboardBack(parent);
     QMessageBox box(QMessageBox::Critical, title, withNewlines(text), QMessageBox::Ok, parent);
     box.exec();
 }
 
 QString SystemDialogs::inputBox(QWidget *parent, const QString &prompt, const QString &title)
 {
+    const KeyboardReturn keyboardBack(parent);
     bool ok = false;
     const QString text = QInputDialog::getText(parent, title, withNewlines(prompt), QLineEdit::Normal, QString(), &ok);
     return ok ? text : QString();
