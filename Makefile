@@ -12,7 +12,7 @@ MINUTES ?= 10
 KILLS ?= 5000
 FUZZ_TARGETS := fuzz_scorefile fuzz_rules fuzz_answer fuzz_cp932
 
-.PHONY: play test test-plain test-asan deps configure build asan-build bench clean fuzz stress soak
+.PHONY: play test test-plain test-asan deps configure build asan-build bench clean fuzz stress soak desktops
 
 play: build
 	@mkdir -p $(PLAY)
@@ -78,3 +78,11 @@ stress: build
 soak: build
 	cmake --build $(BUILD) -j $(JOBS) --target soak
 	tests/e2e/with-xvfb.sh $(BUILD)/tests/soak/soak $(MINUTES)
+
+# The real game on real desktop components: mutter and kwin_x11 on Xvfb, weston with native
+# Wayland, fcitx5 and IBus with Mozc. Not part of `make test`: it installs its own, larger set
+# of packages first. Screenshots and logs go to $(BUILD)/desktops.
+desktops: build
+	@tools/deps.sh tools/desktop-packages.txt
+	cmake --build $(BUILD) -j $(JOBS) --target dreb-game xshot deskprobe
+	tests/desktops/run.sh $(BUILD)

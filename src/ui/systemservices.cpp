@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QInputDialog>
+#include <QLayout>
 #include <QMessageBox>
 #include <QTime>
 #include <QTimer>
@@ -47,9 +48,16 @@ void SystemDialogs::errorBox(QWidget *parent, const QString &text, const QString
 QString SystemDialogs::inputBox(QWidget *parent, const QString &prompt, const QString &title)
 {
     const KeyboardReturn keyboardBack(parent);
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent, title, withNewlines(prompt), QLineEdit::Normal, QString(), &ok);
-    return ok ? text : QString();
+    QInputDialog box(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                 | Qt::WindowCloseButtonHint);
+    box.setWindowTitle(title);
+    box.setLabelText(withNewlines(prompt));
+    box.setInputMode(QInputDialog::TextInput);
+    box.setTextValue(QString());
+    // Fixed like the system's own input box: a window manager then offers no maximize button.
+    box.adjustSize(); // builds the box's layout
+    box.layout()->setSizeConstraint(QLayout::SetFixedSize);
+    return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }
 
 void SystemDialogs::beep() { QApplication::beep(); }
