@@ -4,6 +4,7 @@
 #include "ui/drawbox.h"
 #include "ui/fonts.h"
 #include "ui/form.h"
+#include "ui/systemservices.h"
 #include "ui/timer.h"
 #include "ui/twips.h"
 
@@ -38,6 +39,8 @@ private slots:
     void ownerTakesTheKeyboardBackAfterAModalBox_data();
     void ownerTakesTheKeyboardBackAfterAModalBox();
     void accessKeyReachesAWindowQtLeftInactive();
+    void boxesHaveAFixedSizeAndOnlyACloseButton_data();
+    void boxesHaveAFixedSizeAndOnlyACloseButton();
 };
 
 void TestUi::twipsConvertBothWays_data()
@@ -310,6 +313,36 @@ void TestUi::accessKeyReachesAWindowQtLeftInactive()
     QTest::keyClick(box, Qt::Key_G, Qt::AltModifier);
     QCOMPARE(triggered.count(), 1);
     QCOMPARE(box->text(), QString());
+}
+
+// A resizable box got a maximize button from the window manager (KDE's, for the name box).
+void TestUi::boxesHaveAFixedSizeAndOnlyACloseButton_data()
+{
+    QTest::addColumn<bool>("nameBox");
+    QTest::newRow("game-over box") << false;
+    QTest::newRow("name box") << true;
+}
+
+void TestUi::boxesHaveAFixedSizeAndOnlyACloseButton()
+{
+    QFETCH(bool, nameBox);
+    QSize minimum, maximum;
+    Qt::WindowFlags flags;
+    const auto ran = testing::onNextModal([&](QWidget *box) {
+        minimum = box->minimumSize();
+        maximum = box->maximumSize();
+        flags = box->windowFlags();
+        box->close();
+    });
+    ui::SystemDialogs boxes;
+    if (nameBox)
+        boxes.inputBox(nullptr, QStringLiteral("名前を入力してください。"), QStringLiteral("Dreb Game"));
+    else
+        boxes.errorBox(nullptr, QStringLiteral("ゲームオーバーです。"), QStringLiteral("Ｍｉｓｓ！"));
+    QVERIFY(*ran);
+    QCOMPARE(minimum, maximum);
+    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
 }
 
 QTEST_MAIN(TestUi)
