@@ -87,7 +87,7 @@ def judged(win, png):
     return False
 
 
-def one_answer(win, digits, png, switch_at):
+def one_answer(win, digits, png, switch_at, last=False):
     """Types `digits` (switching the input method on at `switch_at`: before the first digit,
     between the two), checks the text and that one Enter judges."""
     if switch_at == 0:
@@ -107,6 +107,10 @@ def one_answer(win, digits, png, switch_at):
     finally:
         if text != digits:
             raise AssertionError("the answer box holds %r, typed %r" % (text, digits))
+    # The pause after an answer ends with the mark gone and the box cleared for the next one
+    # (after the last, the game may end first and keep the mark on show under its box).
+    if not last:
+        desk.wait_for("the next question", lambda: not judged(win, png.replace(".png", "-next.png")), timeout=5)
     return "typed %s, one Enter judged" % digits
 
 
@@ -125,11 +129,11 @@ try:
 
     # On before the game, on again while typing, switched off and on between answers.
     checks.run("switched on before the game", one_answer, win, "45", os.path.join(out, "%s-answer1.png" % kind), None)
-    time.sleep(1.6)
     checks.run("switched on while typing", one_answer, win, "12", os.path.join(out, "%s-answer2.png" % kind), 1)
     switch_off()
     time.sleep(0.3)
-    checks.run("switched on between answers", one_answer, win, "78", os.path.join(out, "%s-answer3.png" % kind), 0)
+    checks.run("switched on between answers", one_answer, win, "78", os.path.join(out, "%s-answer3.png" % kind), 0,
+               True)
 
     def name_box():
         miss = xtest.wait_window("Ｍｉｓｓ！", timeout=30)
