@@ -14,7 +14,7 @@ KILLS ?= 5000
 RUNS ?= 20
 FUZZ_TARGETS := fuzz_scorefile fuzz_rules fuzz_answer fuzz_cp932
 
-.PHONY: play test test-plain test-asan deps configure build asan-build bench clean fuzz stress soak flaky package-check
+.PHONY: play test test-plain test-asan deps configure build asan-build bench clean fuzz stress soak flaky package-check desktops
 
 play: build
 	@mkdir -p $(PLAY)
@@ -112,3 +112,11 @@ flaky: build
 package-check: configure
 	cmake --build $(BUILD) -j $(JOBS) --target xshot
 	tools/package-check.sh $(BUILD)
+
+# The real game on real desktop components: mutter and kwin_x11 on Xvfb, weston with native
+# Wayland, fcitx5 and IBus with Mozc. Not part of `make test`: it installs its own, larger set
+# of packages first. Screenshots and logs go to $(BUILD)/desktops.
+desktops: build
+	@tools/deps.sh tools/desktop-packages.txt
+	cmake --build $(BUILD) -j $(JOBS) --target dreb-game xshot deskprobe
+	tests/desktops/run.sh $(BUILD)

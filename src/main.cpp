@@ -9,6 +9,8 @@ int main(int argc, char *argv[])
     ui::setUpProcess();
     QApplication app(argc, argv);
     ui::setUpApplication(app);
+    // The id of the installed desktop file, so a Wayland shell finds the game's name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("jp.drebkobo.DrebGame"));
     Form1 form(ui::systemServices());
     form.show();
     return app.exec();

@@ -12,6 +12,7 @@
 #include "ui/enterkey.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
+#include "ui/inputmethod.h"
 #include "ui/label.h"
 #include "ui/statusbar.h"
 #include "ui/twips.h"
@@ -115,6 +116,7 @@ void Form1::buildLayout()
     テキスト答え->setAccessibleName(QStringLiteral("答え"));
     ui::setForeColor(テキスト答え, ui::black);
     ui::setBackColor(テキスト答え, ui::white);
+    ui::refuseInputMethod(テキスト答え);
 
     ボタン解答 = ui::place(new QPushButton(client), QStringLiteral("ボタン解答"), 3120, 720, 855, 375);
     ボタン解答->setDefault(true);
@@ -271,7 +273,8 @@ void Form1::connectHandlers()
 void Form1::setAnswerLocked(bool locked)
 {
     テキスト答え->setReadOnly(locked);
-    // QLineEdit turns the input method back on whenever it is unlocked.
+    // QLineEdit turns the input method attribute back on whenever it is unlocked; what the
+    // input method itself is told stays no (refuseInputMethod).
     テキスト答え->setAttribute(Qt::WA_InputMethodEnabled, false);
 }
 

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QWindow>
 #include <algorithm>
 #include <functional>
 
@@ -42,8 +43,26 @@ protected:
         if (event->type() == QEvent::WindowStateChange)
             relayout();
     }
+    // On Wayland the window draws its own title bar, known only when the window is first
+    // exposed, with neither a move nor a resize: the rule runs again then.
+    void showEvent(QShowEvent *event) override
+    {
+        QMainWindow::showEvent(event);
+        if (windowHandle())
+            windowHandle()->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == windowHandle() && event->type() == QEvent::Expose && frameGeometry().size() != m_laidOutFor) {
+            m_laidOutFor = frameGeometry().size();
+            relayout();
+        }
+        return QMainWindow::eventFilter(watched, event);
+    }
 
 private:
+    QSize m_laidOutFor;
+
     void relayout()
     {
         if (onResize)

@@ -2,6 +2,7 @@
 
 #include "ui/enterkey.h"
 #include "ui/fonts.h"
+#include "ui/modal.h"
 #include "ui/twips.h"
 
 #include <QEventLoop>
@@ -47,6 +48,7 @@ void Form::showModal(QWidget *owner)
         m_window->activateWindow();
         return;
     }
+    const KeyboardReturn keyboardBack(owner);
     QPointer<QWidget> w = open(owner);
     if (auto *dialog = qobject_cast<QDialog *>(w.data())) {
         dialog->setModal(true);

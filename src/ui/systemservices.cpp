@@ -1,8 +1,11 @@
 #include "ui/systemservices.h"
 
+#include "ui/modal.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QInputDialog>
+#include <QLayout>
 #include <QMessageBox>
 #include <QTime>
 #include <QTimer>
@@ -37,15 +40,24 @@ QString withNewlines(QString text) { return text.replace(QStringLiteral("\r\n"),
 
 void SystemDialogs::errorBox(QWidget *parent, const QString &text, const QString &title)
 {
+    const KeyboardReturn keyboardBack(parent);
     QMessageBox box(QMessageBox::Critical, title, withNewlines(text), QMessageBox::Ok, parent);
     box.exec();
 }
 
 QString SystemDialogs::inputBox(QWidget *parent, const QString &prompt, const QString &title)
 {
-    bool ok = false;
-    const QString text = QInputDialog::getText(parent, title, withNewlines(prompt), QLineEdit::Normal, QString(), &ok);
-    return ok ? text : QString();
+    const KeyboardReturn keyboardBack(parent);
+    QInputDialog box(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                                 | Qt::WindowCloseButtonHint);
+    box.setWindowTitle(title);
+    box.setLabelText(withNewlines(prompt));
+    box.setInputMode(QInputDialog::TextInput);
+    box.setTextValue(QString());
+    // Fixed like the system's own input box: a window manager then offers no maximize button.
+    box.adjustSize(); // builds the box's layout
+    box.layout()->setSizeConstraint(QLayout::SetFixedSize);
+    return box.exec() == QDialog::Accepted ? box.textValue() : QString();
 }
 
 void SystemDialogs::beep() { QApplication::beep(); }

@@ -25,6 +25,14 @@ namespace {
 const QString titleStatus = QStringLiteral("ＩＭＥを切ってから「開始(S)」を選んで下さい。");
 
 QString plainCaption(QString text) { return text.remove(QLatin1Char('&')); }
+
+// What an input method asks before it composes into a widget.
+bool acceptsInputMethod(QWidget *w)
+{
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QCoreApplication::sendEvent(w, &query);
+    return query.value(Qt::ImEnabled).toBool();
+}
 } // namespace
 
 class TestForm1 : public QObject
@@ -213,7 +221,8 @@ void TestForm1::titleScreenAfterStart()
     QCOMPARE(form->ラベル問題文2->y(), ui::twipsToPixels(360));
     QVERIFY(form->answerLocked());
     QVERIFY(!form->テキスト答え->text().isEmpty());
-    QVERIFY(!form->テキスト答え->testAttribute(Qt::WA_InputMethodEnabled));
+    // Locked or not, the answer box never takes composition: Enter must judge at once.
+    QVERIFY(!acceptsInputMethod(form->テキスト答え));
     QVERIFY(form->ラベル答え->isHidden());
     QCOMPARE(form->ボタン解答->text(), QStringLiteral("開始(&S)"));
     QVERIFY(form->ボタン解答->isEnabled());

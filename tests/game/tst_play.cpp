@@ -92,6 +92,14 @@ struct Game : testing::EasyGame
     }
 };
 
+// What an input method asks before it composes into a widget.
+bool acceptsInputMethod(QWidget *w)
+{
+    QInputMethodQueryEvent query(Qt::ImEnabled);
+    QCoreApplication::sendEvent(w, &query);
+    return query.value(Qt::ImEnabled).toBool();
+}
+
 } // namespace
 
 class TestPlay : public QObject
@@ -141,7 +149,8 @@ void TestPlay::startSwitchesToPlay()
     QCOMPARE(f.ボタン解答->text(), QStringLiteral("解答(&A)"));
     QVERIFY(f.ラベル答え->isVisible());
     QVERIFY(!f.answerLocked());
-    QVERIFY(!f.テキスト答え->testAttribute(Qt::WA_InputMethodEnabled));
+    // Unlocked, the box still tells input methods no (a QLineEdit ignores the attribute).
+    QVERIFY(!acceptsInputMethod(f.テキスト答え));
     QCOMPARE(f.テキスト答え->text(), QString());
     QCOMPARE(f.ラベル問題文2->text(), QStringLiteral("の答えは？"));
     QVERIFY(f.Timer1.isEnabled());

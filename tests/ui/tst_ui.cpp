@@ -4,9 +4,11 @@
 #include "ui/drawbox.h"
 #include "ui/fonts.h"
 #include "ui/form.h"
+#include "ui/systemservices.h"
 #include "ui/timer.h"
 #include "ui/twips.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -34,6 +36,11 @@ private slots:
     void formRunsLoadAtEveryOpeningAndDestroysControlsOnClose();
     void modelessShowOfAnOpenFormOnlyBringsItToTheFront();
     void dialogIgnoresEscape();
+    void ownerTakesTheKeyboardBackAfterAModalBox_data();
+    void ownerTakesTheKeyboardBackAfterAModalBox();
+    void accessKeyReachesAWindowQtLeftInactive();
+    void boxesHaveAFixedSizeAndOnlyACloseButton_data();
+    void boxesHaveAFixedSizeAndOnlyACloseButton();
 };
 
 void TestUi::twipsConvertBothWays_data()
@@ -246,6 +253,96 @@ void TestUi::dialogIgnoresEscape()
     QTest::keyClick(&dialog, Qt::Key_Escape);
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.result(), 0);
+}
+
+// Under kwin_x11 a click on the blocked window while a box is open leaves Qt with no active
+// window once the box closes; the rows make that state by hand.
+void TestUi::ownerTakesTheKeyboardBackAfterAModalBox_data()
+{
+    QTest::addColumn<bool>("qtLosesTheActiveWindow");
+    QTest::addColumn<bool>("focusLost");
+    QTest::newRow("plain close") << false << false;
+    QTest::newRow("no active window when the box closes") << true << false;
+    QTest::newRow("no active window and no focus widget") << true << true;
+}
+
+void TestUi::ownerTakesTheKeyboardBackAfterAModalBox()
+{
+    QFETCH(bool, qtLosesTheActiveWindow);
+    QFETCH(bool, focusLost);
+    QWidget owner;
+    auto *first = new QLineEdit(&owner);
+    auto *second = new QLineEdit(&owner);
+    second->move(0, 40);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowActive(&owner));
+    second->setFocus();
+
+    CountingForm form;
+    const auto ran = testing::onNextModal([&](QWidget *) {
+        if (focusLost)
+            second->clearFocus();
+        if (qtLosesTheActiveWindow)
+            QApplication::setActiveWindow(nullptr);
+        form.close();
+    });
+    form.showModal(&owner);
+    QVERIFY(*ran);
+    QVERIFY(owner.isActiveWindow());
+    QCOMPARE(QApplication::focusWidget(), second);
+    Q_UNUSED(first);
+}
+
+void TestUi::accessKeyReachesAWindowQtLeftInactive()
+{
+    QWidget owner;
+    auto *box = new QLineEdit(&owner);
+    auto *menuKey = new QAction(&owner);
+    menuKey->setShortcut(QKeySequence(Qt::ALT | Qt::Key_G));
+    owner.addAction(menuKey);
+    QSignalSpy triggered(menuKey, &QAction::triggered);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowActive(&owner));
+    box->setFocus();
+    CountingForm form;
+    testing::onNextModal([&](QWidget *) { form.close(); });
+    form.showModal(&owner);
+
+    // The window manager left the window with the keyboard but sent Qt no focus event.
+    QApplication::setActiveWindow(nullptr);
+    QTest::keyClick(box, Qt::Key_G, Qt::AltModifier);
+    QCOMPARE(triggered.count(), 1);
+    QCOMPARE(box->text(), QString());
+}
+
+// A resizable box got a maximize button from the window manager (KDE's, for the name box).
+void TestUi::boxesHaveAFixedSizeAndOnlyACloseButton_data()
+{
+    QTest::addColumn<bool>("nameBox");
+    QTest::newRow("game-over box") << false;
+    QTest::newRow("name box") << true;
+}
+
+void TestUi::boxesHaveAFixedSizeAndOnlyACloseButton()
+{
+    QFETCH(bool, nameBox);
+    QSize minimum, maximum;
+    Qt::WindowFlags flags;
+    const auto ran = testing::onNextModal([&](QWidget *box) {
+        minimum = box->minimumSize();
+        maximum = box->maximumSize();
+        flags = box->windowFlags();
+        box->close();
+    });
+    ui::SystemDialogs boxes;
+    if (nameBox)
+        boxes.inputBox(nullptr, QStringLiteral("名前を入力してください。"), QStringLiteral("Dreb Game"));
+    else
+        boxes.errorBox(nullptr, QStringLiteral("ゲームオーバーです。"), QStringLiteral("Ｍｉｓｓ！"));
+    QVERIFY(*ran);
+    QCOMPARE(minimum, maximum);
+    QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
 }
 
 QTEST_MAIN(TestUi)

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+namespace ui {
+
+// Held while a modal box is open: when it goes, the window under it takes the keyboard back,
+// with the control that had the focus before.
+//
+// A window manager may activate the blocked window when it is clicked while the box is open
+// (kwin_x11 does). Qt passes that activation on to the box, so when the box closes the window
+// already holds the X focus, no focus event comes, and Qt is left with no active window:
+// access keys die while typed keys still reach the focus widget. Qt may also drop the
+// activation given here when its wait for that focus event runs out; so from the first box
+// on, a key that reaches a window while Qt has no active window makes that window active
+// again before its shortcuts are looked up: the key itself proves the window has the keyboard.
+class KeyboardReturn
+{
+public:
+    explicit KeyboardReturn(QWidget *owner);
+    ~KeyboardReturn();
+    KeyboardReturn(const KeyboardReturn &) = delete;
+    KeyboardReturn &operator=(const KeyboardReturn &) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_focus;
+};
+
+} // namespace ui
