@@ -18,6 +18,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QJsonDocument>
 #include <QLineEdit>
@@ -123,6 +124,9 @@ int main(int argc, char *argv[])
     ui::setUpApplication(app);
     opening::hushSizeHintWarnings();
     const QString floor = QCoreApplication::applicationDirPath() + QStringLiteral("/floor/dreb-floor");
+    // The results file is named before the bench moves to the folder it plays in.
+    QByteArray out = argc > 1 ? QFile::encodeName(QFileInfo(QFile::decodeName(argv[1])).absoluteFilePath()) : QByteArray();
+    char *outArgs[] = {argv[0], out.data()};
     const QString rulesFile = QStringLiteral(DREB_RULES_FILE);
 
     // The game keeps its files in the folder it runs in: a fresh one, with the rules file.
@@ -177,5 +181,5 @@ int main(int argc, char *argv[])
                 "the wait; goal: under 16.7 ms and within 1.2x the bare widget: %s\n",
                 turns * roundsPerTurn, allOk ? "ok" : "MISSED");
     std::fflush(stdout);
-    return result.write(argc, argv);
+    return result.write(argc > 1 ? 2 : 1, outArgs);
 }
