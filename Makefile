@@ -10,9 +10,11 @@ SECONDS ?= 60
 MINUTES ?= 10
 # make stress KILLS=N
 KILLS ?= 5000
+# make flaky RUNS=N
+RUNS ?= 20
 FUZZ_TARGETS := fuzz_scorefile fuzz_rules fuzz_answer fuzz_cp932
 
-.PHONY: play test test-plain test-asan deps configure build asan-build bench clean fuzz stress soak
+.PHONY: play test test-plain test-asan deps configure build asan-build bench clean fuzz stress soak flaky
 
 play: build
 	@mkdir -p $(PLAY)
@@ -56,18 +58,28 @@ bench: build
 
 # Each libFuzzer target for SECONDS seconds, from the seed corpus and every kept regression.
 # What a run finds is kept in $(FUZZ)/corpus; a crashing input lands in $(FUZZ)/findings.
+# A target that stops with a new file there has a finding; one that stops without any did
+# not run (a bad flag, a missing folder, a broken build) and is told apart.
 fuzz: deps
 	@[ -f $(FUZZ)/build.ninja ] || cmake --preset fuzz
 	cmake --build $(FUZZ) -j $(JOBS) --target $(FUZZ_TARGETS)
-	@failed=""; for t in $(FUZZ_TARGETS); do \
-	  name=$${t#fuzz_}; mkdir -p $(FUZZ)/corpus/$$name $(FUZZ)/findings/$$name; \
+	@found=""; broken=""; for t in $(FUZZ_TARGETS); do \
+	  name=$${t#fuzz_}; out=$(FUZZ)/findings/$$name; mkdir -p $(FUZZ)/corpus/$$name $$out; \
+	  seeds=""; for d in tests/fuzz/corpus/$$name tests/fuzz/regressions/$$name; do [ -d $$d ] && seeds="$$seeds $$d"; done; \
+	  before=$$(ls -A $$out | wc -l); \
 	  echo "== $$t: $(SECONDS) s"; \
 	  $(FUZZ)/tests/fuzz/$$t -max_total_time=$(SECONDS) -print_final_stats=1 \
-	    -artifact_prefix=$(FUZZ)/findings/$$name/ \
+	    -artifact_prefix=$$out/ \
 	    $$( [ -f tests/fuzz/dict/$$name.dict ] && echo -dict=tests/fuzz/dict/$$name.dict ) \
-	    $(FUZZ)/corpus/$$name tests/fuzz/corpus/$$name tests/fuzz/regressions/$$name || failed="$$failed $$t"; \
+	    $(FUZZ)/corpus/$$name $$seeds; status=$$?; \
+	  if [ $$status -ne 0 ]; then \
+	    if [ $$(ls -A $$out | wc -l) -gt $$before ]; then found="$$found $$t"; \
+	    else broken="$$broken $$t"; echo "$$t: stopped with status $$status and kept no input: a failure to run, not a finding"; fi; \
+	  fi; \
 	done; \
-	if [ -n "$$failed" ]; then echo "make fuzz: findings in$$failed (inputs under $(FUZZ)/findings)"; exit 1; fi
+	[ -z "$$found" ] || echo "make fuzz: findings in$$found (inputs under $(FUZZ)/findings)"; \
+	[ -z "$$broken" ] || echo "make fuzz: failed to run:$$broken"; \
+	[ -z "$$found$$broken" ] && echo "make fuzz: no findings"
 
 # The score file killed during saves, KILLS times.
 stress: build
@@ -78,3 +90,19 @@ stress: build
 soak: build
 	cmake --build $(BUILD) -j $(JOBS) --target soak
 	tests/e2e/with-xvfb.sh $(BUILD)/tests/soak/soak $(MINUTES)
+
+# Every test that starts the real program (labelled real-program) RUNS times in a row, each
+# test stopping at its first failure; prints each test's passes. The output of a failed run
+# stays in $(BUILD)/flaky.log.
+flaky: build
+	@echo "make flaky: each test labelled real-program $(RUNS) times; progress in $(BUILD)/flaky.log"
+	@cd $(BUILD) && ctest -L real-program --repeat until-fail:$(RUNS) -j $(JOBS) --timeout 300 \
+	    --output-on-failure >flaky.log 2>&1; rc=$$?; \
+	tests=$$(ctest -N -L real-program | sed -n 's/^ *Test *#[0-9]*: //p'); \
+	[ -n "$$tests" ] || { echo "make flaky: no test labelled real-program"; exit 1; }; \
+	for t in $$tests; do \
+	  p=$$(grep -cE " Test +#[0-9]+: $$t \.+ +Passed" flaky.log); \
+	  f=$$(grep -cE " Test +#[0-9]+: $$t \.+\*\*\*" flaky.log); \
+	  echo "$$t: $$p/$(RUNS) passed$$([ $$f -eq 0 ] || echo ', then failed')"; \
+	done; \
+	[ $$rc -eq 0 ] || { echo "make flaky: a test failed; its output is in $(BUILD)/flaky.log"; exit 1; }

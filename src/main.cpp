@@ -6,6 +6,7 @@
 
 int main(int argc, char *argv[])
 {
+    ui::setUpProcess();
     QApplication app(argc, argv);
     ui::setUpApplication(app);
     Form1 form(ui::systemServices());

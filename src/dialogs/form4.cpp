@@ -49,8 +49,8 @@ QWidget *Form4::build(QWidget *owner)
     Command1 = new QPushButton(QStringLiteral("了解(&P)"), w);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setGeometry(ui::twipsRect(2400, 840, 975, 375));
-    // Neither default nor cancel: Enter and Esc leave the dialog open.
-    Command1->setAutoDefault(false);
+    // Neither default nor cancel: Esc leaves the dialog open. Enter presses it while it has
+    // the focus, which as the only control that takes the focus it always has.
     Command1->setDefault(false);
     QObject::connect(Command1.data(), &QPushButton::clicked, w, [this] { Command1_Click(); });
     return w;

@@ -9,6 +9,7 @@
 #include "ui/app.h"
 #include "ui/colors.h"
 #include "ui/drawbox.h"
+#include "ui/enterkey.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
 #include "ui/label.h"
@@ -72,6 +73,7 @@ Form1::Form1(ui::Services &services, QWidget *parent) : QMainWindow(parent), m_s
     buildLayout();
     buildMenus();
     connectHandlers();
+    ui::enterPressesFocusedButton(this);
     Timer1.setInterval(1500);
     Timer1.setEnabled(false);
 
@@ -398,8 +400,9 @@ THELP &Form1::thelp()
 
 void Form1::keyPressEvent(QKeyEvent *event)
 {
-    // Form1 is a main window, and Qt's default button belongs to dialogs: Enter is routed to
-    // the start/answer button here. A held-down key repeats, and must not judge twice.
+    // Form1 is a main window, and Qt's default button belongs to dialogs: Enter that no
+    // focused push button took is routed to the start/answer button here. A held-down key
+    // repeats, and must not judge twice.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
         if (!event->isAutoRepeat() && ボタン解答->isEnabled())

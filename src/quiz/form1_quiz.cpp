@@ -47,13 +47,17 @@ void Form1::JudgeAnswer()
     ボタン解答->setEnabled(false);
 
     // About a second with the outcome on show while the game goes on. The clock test after
-    // each pass ends a pause that runs over midnight. Between passes the processor is given
-    // away, so the wait does not keep a core busy.
+    // each pass ends a pause that runs over midnight; a clock that reads less than when the
+    // pause began (a box left open across midnight, the clock set back) ends it too, or it
+    // would loop until the next midnight. Between passes the processor is given away, so
+    // the wait does not keep a core busy.
     ui::Clock &clock = services().clock;
-    const qint32 target = qint32(quiz::roundHalfEven(clock.secondsSinceMidnight() + 1));
+    const double began = clock.secondsSinceMidnight();
+    const qint32 target = qint32(quiz::roundHalfEven(began + 1));
     while (clock.secondsSinceMidnight() <= target) {
         services().events.doEvents();
-        if (clock.secondsSinceMidnight() <= 2)
+        const double now = clock.secondsSinceMidnight();
+        if (now <= 2 || now < began)
             break;
         services().events.idle(5);
     }

@@ -22,19 +22,23 @@ Sections splitSections(QByteArrayView bytes)
         start = next;
 
         // Each line is decoded on its own, so a stray lead byte cannot swallow the line end.
+        // Only an ASCII "#" as the very first character opens a section: not "＃", not " #".
         bool ok = true;
-        QString line = cp932::decode(raw, &ok);
+        if (raw.startsWith('#')) {
+            QString title = cp932::decode(raw, &ok);
+            title[0] = u' ';
+            out.titles.append(title);
+            out.texts.append(title);
+        } else if (!out.texts.isEmpty()) {
+            // Straight onto the section's text, without a string of its own.
+            QString &text = out.texts.last();
+            text += u"\r\n";
+            cp932::appendDecoded(text, raw, &ok);
+        } else {
+            cp932::decode(raw, &ok); // dropped, but its bytes count
+        }
         if (!ok)
             out.badBytes = true;
-
-        // Only an ASCII "#" as the very first character opens a section: not "＃", not " #".
-        if (line.startsWith(u'#')) {
-            line[0] = u' ';
-            out.titles.append(line);
-            out.texts.append(line);
-        } else if (!out.texts.isEmpty()) {
-            out.texts.last() += QStringLiteral("\r\n") + line;
-        }
     }
     return out;
 }

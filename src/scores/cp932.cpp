@@ -1,16 +1,19 @@
 #include "scores/cp932.h"
 
-#include <QHash>
-#include <QStringDecoder>
-#include <QStringEncoder>
-#include <array>
-#include <memory>
-
 // Qt's "windows-31j" agrees with the Windows table on every double-byte code, but not at
 // its edges: it swaps the controls 0x1A, 0x1C and 0x7F (IBM style), gives U+001A for bad
 // bytes, holds a final lead byte back and writes 0xFC 0xFC for what it cannot encode. So
-// the single bytes are done here, and Qt's double-byte table is copied once, code by code.
+// the single bytes are done here, and Qt's double-byte table is copied at build time into
+// the tables below (cp932tablegen.cpp), as converting at run time costs milliseconds.
 namespace cp932 {
+
+namespace generated {
+// U+FFFD where a code is not assigned. One row per lead byte, 0x81 to 0x9F then 0xE0 to
+// 0xFC; one column per trail byte from 0x40.
+extern const char16_t toUnicode[60][192];
+// The code Windows writes for each character, 0 where it has no double-byte code.
+extern const quint16 fromUnicode[0x10000];
+} // namespace generated
 
 namespace {
 
@@ -19,59 +22,24 @@ constexpr char16_t replacement = u'\uFFFD';
 bool isLead(uchar b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 bool isTrail(uchar b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
 
-struct Tables
+char16_t doubleByte(uchar lead, uchar trail)
 {
-    // Double-byte codes by (lead << 8 | trail); U+FFFD where the code is not assigned.
-    std::array<char16_t, 0x10000> toUnicode;
-    // The code Windows writes for each character above ASCII that has one.
-    QHash<char16_t, quint16> fromUnicode;
-};
-
-// Built once from Qt's table. Each code gets a converter of its own: resetState() on an
-// ICU converter leaves it unable to convert anything more.
-const Tables &tables()
-{
-    static const auto built = [] {
-        auto t = std::make_unique<Tables>();
-        t->toUnicode.fill(replacement);
-        for (int lead = 0x81; lead <= 0xFC; ++lead) {
-            if (!isLead(uchar(lead)))
-                continue;
-            for (int trail = 0x40; trail <= 0xFC; ++trail) {
-                if (!isTrail(uchar(trail)))
-                    continue;
-                const char pair[2] = {char(lead), char(trail)};
-                QStringDecoder decoder("windows-31j", QStringConverter::Flag::Stateless);
-                const QString s = decoder(QByteArrayView(pair, 2));
-                if (!decoder.hasError() && s.size() == 1 && s[0] != QChar(0x1A) && s[0] != QChar(replacement))
-                    t->toUnicode[lead << 8 | trail] = s[0].unicode();
-            }
-        }
-        for (int code = 0; code < 0x10000; ++code) {
-            const char16_t c = t->toUnicode[code];
-            if (c == replacement || t->fromUnicode.contains(c))
-                continue;
-            // Where two codes read as one character (NEC and IBM rows), ask which one
-            // is written, and keep it only if it reads back as that character.
-            QStringEncoder encoder("windows-31j", QStringConverter::Flag::Stateless);
-            const QByteArray written = encoder(QStringView(&c, 1));
-            if (!encoder.hasError() && written.size() == 2
-                && t->toUnicode[uchar(written[0]) << 8 | uchar(written[1])] == c)
-                t->fromUnicode.insert(c, quint16(uchar(written[0]) << 8 | uchar(written[1])));
-        }
-        return t;
-    }();
-    return *built;
+    return generated::toUnicode[lead <= 0x9F ? lead - 0x81 : lead - 0xE0 + 0x1F][trail - 0x40];
 }
 
 } // namespace
 
 QString decode(QByteArrayView bytes, bool *ok)
 {
-    const auto &table = tables().toUnicode;
-    bool good = true;
     QString text;
     text.reserve(bytes.size());
+    appendDecoded(text, bytes, ok);
+    return text;
+}
+
+void appendDecoded(QString &text, QByteArrayView bytes, bool *ok)
+{
+    bool good = true;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const uchar b = uchar(bytes[i]);
         if (b < 0x80) {
@@ -79,7 +47,7 @@ QString decode(QByteArrayView bytes, bool *ok)
         } else if (b >= 0xA1 && b <= 0xDF) {
             text.append(QChar(char16_t(0xFF61 + (b - 0xA1)))); // half-width katakana
         } else if (isLead(b) && i + 1 < bytes.size() && isTrail(uchar(bytes[i + 1]))) {
-            const char16_t c = table[b << 8 | uchar(bytes[i + 1])];
+            const char16_t c = doubleByte(b, uchar(bytes[i + 1]));
             good = good && c != replacement;
             text.append(QChar(c));
             ++i;
@@ -92,24 +60,28 @@ QString decode(QByteArrayView bytes, bool *ok)
     }
     if (ok)
         *ok = good;
-    return text;
 }
 
 QByteArray encode(QStringView text, bool *ok)
 {
-    const auto &table = tables().fromUnicode;
-    bool good = true;
     QByteArray bytes;
     bytes.reserve(text.size() * 2);
+    appendEncoded(bytes, text, ok);
+    return bytes;
+}
+
+void appendEncoded(QByteArray &bytes, QStringView text, bool *ok)
+{
+    bool good = true;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (c < 0x80) {
             bytes.append(char(c));
         } else if (c >= 0xFF61 && c <= 0xFF9F) {
             bytes.append(char(0xA1 + (c - 0xFF61)));
-        } else if (const auto code = table.constFind(c); code != table.cend()) {
-            bytes.append(char(*code >> 8));
-            bytes.append(char(*code & 0xFF));
+        } else if (const quint16 code = generated::fromUnicode[c]; code != 0) {
+            bytes.append(char(code >> 8));
+            bytes.append(char(code & 0xFF));
         } else {
             // Nothing outside the basic plane is in code page 932: one "?" for a pair.
             if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
@@ -120,7 +92,6 @@ QByteArray encode(QStringView text, bool *ok)
     }
     if (ok)
         *ok = good;
-    return bytes;
 }
 
 } // namespace cp932

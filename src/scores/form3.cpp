@@ -28,8 +28,8 @@ QWidget *Form3::build(QWidget *owner)
     ui::setForeColor(Label1, 0xC00000);
 
     Command1 = ui::place(new QPushButton(QStringLiteral("了解(&P)"), w), QStringLiteral("Command1"), 3240, 240, 1215, 375);
-    // Neither default nor cancel: Enter and Esc do not close the window.
-    Command1->setAutoDefault(false);
+    // Neither default nor cancel: Esc does not close the window, and Enter closes it only
+    // while the button has the focus.
     Command1->setDefault(false);
 
     Option1.clear();
@@ -57,14 +57,26 @@ void Form3::load()
     if (shownLevel == 0) // Easy has no table of its own
         shownLevel = 1;
     Option1[shownLevel - 1]->setChecked(true);
-    table = ReadScoreFile(m_main.services().dialogs, &m_main);
+    const scorefile::Parsed read = scorefile::load();
+    if (read.fault.failed() && !m_fileProblemTold)
+        m_main.services().dialogs.errorBox(&m_main, read.problem, scorefile::messageTitle);
+    m_fileProblemTold = false;
+    table = read.table;
     FillRankingList();
 }
 
-void Form3::reload()
+void Form3::showAfterGame(QWidget *owner, bool fileProblemTold)
+{
+    m_fileProblemTold = fileProblemTold;
+    showModal(owner);
+    m_fileProblemTold = false;
+}
+
+void Form3::reload(bool fileProblemTold)
 {
     if (!isOpen())
         return;
+    m_fileProblemTold = fileProblemTold;
     load();
     window()->raise();
     window()->activateWindow();

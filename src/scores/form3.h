@@ -30,9 +30,12 @@ public:
     void Command1_Click();
     void FillRankingList();
 
+    // Shows the window modally at a game's end. When the game's end has told the player
+    // about a problem with the score file, the window does not tell it again.
+    void showAfterGame(QWidget *owner, bool fileProblemTold);
     // Runs Load again on the open window, so it shows the file as it is now and the level
     // of the main timer; used when a game ends behind the open window.
-    void reload();
+    void reload(bool fileProblemTold = false);
 
 protected:
     QWidget *build(QWidget *owner) override;
@@ -40,4 +43,5 @@ protected:
 
 private:
     Form1 &m_main;
+    bool m_fileProblemTold = false; // for the Load under way
 };

@@ -7,28 +7,45 @@
 
 void Form1::RecordScore()
 {
-    ScoreTable table = ReadScoreFile(m_services.dialogs, this);
+    // One game end tells the player at most once about the score file: what went wrong
+    // and what it means for this game's score, after the write; the ranking window that
+    // follows does not tell it again.
+    const scorefile::Parsed read = scorefile::load();
+    ScoreTable table = read.table;
     const int level = levels::levelIndex(Timer1.interval());
-    if (level == 0) // Easy is never recorded
+    if (level == 0) { // Easy is never recorded
+        if (read.fault.failed())
+            m_services.dialogs.errorBox(this, read.problem, scorefile::messageTitle);
         return;
-
-    if (ranking::qualifies(table, level, state.score)) {
-        const QString typed = m_services.dialogs.inputBox(
-            this, QStringLiteral("あなたの得点は、上位５位に入りました。\r\n名前を入力してください。"),
-            QStringLiteral("Dreb Game"));
-        // A pasted line break would break the file's line layout: it is dropped here, so
-        // the table holds what the file will hold.
-        ranking::insert(table, level, scorefile::cleanName(ranking::nameOrUnknown(typed)), state.score);
     }
 
-    // Written on every recorded game, also when nothing changed: it puts the file back in
-    // its fixed layout. A failed write has told the player; the game goes on.
-    WriteScoreFile(table, m_services.dialogs, this);
+    // A file that could not be read at all is not written over: no name is asked for a
+    // score that cannot be kept.
+    bool entered = false;
+    scorefile::Fault written;
+    if (!read.fault.unreadable()) {
+        entered = ranking::qualifies(table, level, state.score);
+        if (entered) {
+            const QString typed = m_services.dialogs.inputBox(
+                this, QStringLiteral("あなたの得点は、上位５位に入りました。\r\n名前を入力してください。"),
+                QStringLiteral("Dreb Game"));
+            // A pasted line break would break the file's line layout: it is dropped here, so
+            // the table holds what the file will hold, and a name of nothing else is Unknown.
+            ranking::insert(table, level, ranking::nameOrUnknown(scorefile::cleanName(typed)), state.score);
+        }
+        // Written on every recorded game, also when nothing changed: it puts the file back
+        // in its fixed layout.
+        written = scorefile::write(table);
+    }
+    const QString message = scorefile::gameEndMessage(read.fault, written, entered);
+    if (!message.isEmpty())
+        m_services.dialogs.errorBox(this, message, scorefile::messageTitle);
 
     // The ranking window may already be open, from the menu during the game that just
     // ended: it is loaded again in place rather than shown a second time on top of itself.
+    const bool told = !message.isEmpty();
     if (form3().isOpen())
-        form3().reload();
+        form3().reload(told);
     else
-        form3().showModal(this);
+        form3().showAfterGame(this, told);
 }

@@ -7,8 +7,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,7 +22,6 @@ namespace {
 
 const QString titleText = QStringLiteral("Dreb Game 得点記録ファイル");
 const QString headerText = QStringLiteral("ブロック");
-const QString messageTitle = QStringLiteral("Dreb Game");
 constexpr int lineCount = 34;
 // The most a backup copy takes of an unreadable file when it cannot be linked.
 constexpr qint64 backupCopyLimit = 512 * 1024;
@@ -62,20 +64,16 @@ bool parseScore(QByteArrayView line, qint32 *value, bool *tooBig)
     return true;
 }
 
-QString fileProblem(const QString &detail)
+// " 120 ", " 0 ", "-35 ": a leading space stands where a minus sign would be.
+void appendScoreLine(QByteArray &bytes, qint32 score)
 {
-    return QStringLiteral("得点記録ファイル「%1」の内容が正しくありません（%2）。\r\n"
-                          "読み取れた記録だけを使います。次に得点を記録するとき、"
-                          "元のファイルは「%3」として残します。")
-        .arg(fileName, detail, backupName);
+    char text[16] = " ";
+    char *const end = std::to_chars(score >= 0 ? text + 1 : text, text + sizeof text - 1, score).ptr;
+    *end = ' ';
+    bytes.append(text, end + 1 - text);
 }
 
-QString notAFile(const QString &name)
-{
-    return QStringLiteral("「%1」は普通のファイルではありません（フォルダーなど）。\r\n"
-                          "得点記録ファイルとして読み書きできないので、別の名前に変えてください。")
-        .arg(name);
-}
+Fault fault(Fault::Kind kind, int error = 0) { return {kind, error, QString()}; }
 
 QByteArray nativeName(const QString &name) { return QFile::encodeName(name); }
 
@@ -83,7 +81,7 @@ enum class Opened { Ok, Missing, NotRegular, Failed };
 
 // Opens a file for reading without ever blocking (a FIFO would wait for a writer) and
 // only when it is, or a link leads to, a regular file.
-Opened openRegular(const QString &name, int *fd, QString *error)
+Opened openRegular(const QString &name, int *fd, int *error)
 {
     *fd = ::open(nativeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (*fd < 0) {
@@ -91,7 +89,7 @@ Opened openRegular(const QString &name, int *fd, QString *error)
             return Opened::Missing;
         if (errno == ENXIO) // a socket
             return Opened::NotRegular;
-        *error = QString::fromLocal8Bit(std::strerror(errno));
+        *error = errno;
         return Opened::Failed;
     }
     struct stat st;
@@ -125,20 +123,15 @@ bool readUpTo(int fd, qint64 limit, QByteArray *bytes)
 }
 
 // Refuses to replace anything but a regular file or a missing one.
-QString checkTarget(const QString &name)
+bool isRegularOrMissing(const QString &name)
 {
     struct stat st;
-    if (::stat(nativeName(name).constData(), &st) == 0 && !S_ISREG(st.st_mode))
-        return notAFile(name);
-    return QString();
+    return ::stat(nativeName(name).constData(), &st) != 0 || S_ISREG(st.st_mode);
 }
 
-QString writeProblem(const QString &detail)
-{
-    return QStringLiteral("得点記録ファイル「%1」に書き込めませんでした（%2）。\r\n"
-                          "今回の記録は保存されていません。元のファイルはそのまま残っています。")
-        .arg(fileName, detail);
-}
+// Qt's file classes give their errors in English only; the system's error number, taken
+// right after the call that failed, gives the reason in the player's words.
+int errorNow() { return errno; }
 
 struct FdGuard
 {
@@ -151,30 +144,30 @@ struct FdGuard
 };
 
 // Keeps the current file as backupName when it is not a good score file, before it is
-// replaced. Returns a message when the copy could not be made.
-QString keepUnreadableOriginal()
+// replaced. Says why when the copy could not be made.
+Fault keepUnreadableOriginal()
 {
     FdGuard source;
-    QString error;
+    int error = 0;
     switch (openRegular(fileName, &source.fd, &error)) {
     case Opened::Missing:
-        return QString();
+        return Fault();
     case Opened::NotRegular:
-        return notAFile(fileName);
+        return fault(Fault::Kind::NotAFile, EISDIR);
     case Opened::Failed:
-        return writeProblem(QStringLiteral("元のファイルを読めません: %1").arg(error));
+        return fault(Fault::Kind::CannotRead, error);
     case Opened::Ok:
         break;
     }
     QByteArray head;
     if (!readUpTo(source.fd, readLimit, &head))
-        return writeProblem(QStringLiteral("元のファイルを読めません"));
-    if (fromBytes(head).problem.isEmpty())
-        return QString();
+        return fault(Fault::Kind::CannotRead, errorNow());
+    if (!fromBytes(head).fault.failed())
+        return Fault();
 
-    const QString cannotKeep = QStringLiteral("元のファイルを「%1」として残せません").arg(backupName);
-    if (!checkTarget(backupName).isEmpty())
-        return writeProblem(cannotKeep);
+    const auto cannotKeep = [](int error) { return fault(Fault::Kind::CannotKeepOriginal, error); };
+    if (!isRegularOrMissing(backupName))
+        return cannotKeep(EISDIR);
     // A second name for the same bytes keeps them whole without reading them: the save
     // that follows puts a new file in place and leaves the old one under this name.
     const QByteArray target = nativeName(QFileInfo(fileName).canonicalFilePath());
@@ -182,35 +175,46 @@ QString keepUnreadableOriginal()
     ::unlink(linkName.constData());
     if (::link(target.constData(), linkName.constData()) == 0) {
         if (::rename(linkName.constData(), nativeName(backupName).constData()) == 0)
-            return QString();
+            return Fault();
         ::unlink(linkName.constData());
     }
 
     // No hard link here (another file system, say): copy, but never more than a bounded
     // amount, so a huge file cannot hold the game up.
     QSaveFile backup(backupName);
+    errno = 0;
     if (!backup.open(QIODevice::WriteOnly))
-        return writeProblem(cannotKeep + QStringLiteral(": ") + backup.errorString());
+        return cannotKeep(errorNow());
     if (::lseek(source.fd, 0, SEEK_SET) != 0)
-        return writeProblem(cannotKeep);
+        return cannotKeep(errorNow());
     QByteArray original;
     if (!readUpTo(source.fd, backupCopyLimit, &original))
-        return writeProblem(cannotKeep);
+        return cannotKeep(errorNow());
+    errno = 0;
     if (backup.write(original) != original.size() || !backup.flush() || !backup.commit())
-        return writeProblem(cannotKeep + QStringLiteral(": ") + backup.errorString());
-    return QString();
+        return cannotKeep(errorNow());
+    return Fault();
 }
 
 } // namespace
 
 QByteArray scoreLine(qint32 score)
 {
-    // Print layout: a leading space stands where a minus sign would be.
-    return (score >= 0 ? QByteArray(" ") : QByteArray()) + QByteArray::number(score) + ' ';
+    QByteArray line;
+    appendScoreLine(line, score);
+    return line;
 }
 
 QString cleanName(const QString &name)
 {
+    const auto removed = [](QChar c) {
+        const auto category = c.category();
+        return category == QChar::Other_Control || category == QChar::Separator_Line
+               || category == QChar::Separator_Paragraph;
+    };
+    // Most names are clean already: they are kept as they are, without a copy.
+    if (name.size() <= nameLimit && std::none_of(name.cbegin(), name.cend(), removed))
+        return name;
     QString clean;
     clean.reserve(name.size());
     int characters = 0;
@@ -222,9 +226,7 @@ QString cleanName(const QString &name)
             ++characters;
             continue;
         }
-        const auto category = c.category();
-        if (category == QChar::Other_Control || category == QChar::Separator_Line
-            || category == QChar::Separator_Paragraph)
+        if (removed(c))
             continue;
         clean.append(c);
         ++characters;
@@ -234,13 +236,21 @@ QString cleanName(const QString &name)
 
 QByteArray toBytes(const ScoreTable &table)
 {
-    const QByteArray crlf("\r\n");
-    QByteArray bytes = cp932::encode(titleText) + crlf;
+    // One buffer for the whole file, without a temporary per line.
+    const QByteArrayView crlf("\r\n");
+    QByteArray bytes;
+    bytes.reserve(512);
+    cp932::appendEncoded(bytes, titleText);
+    bytes += crlf;
     for (int level = 1; level <= 3; ++level) {
-        bytes += cp932::encode(headerText) + QByteArray::number(level) + crlf;
+        cp932::appendEncoded(bytes, headerText);
+        bytes += char('0' + level);
+        bytes += crlf;
         for (int rank = 1; rank <= 5; ++rank) {
-            bytes += cp932::encode(cleanName(table.names[level][rank])) + crlf;
-            bytes += scoreLine(table.scores[level][rank]) + crlf;
+            cp932::appendEncoded(bytes, cleanName(table.names[level][rank]));
+            bytes += crlf;
+            appendScoreLine(bytes, table.scores[level][rank]);
+            bytes += crlf;
         }
     }
     return bytes;
@@ -251,6 +261,7 @@ Parsed fromBytes(QByteArrayView bytes)
     // CR LF ends a line; a bare LF is taken as well (a file copied through a Unix tool),
     // and so is a last line without any line end.
     QList<QByteArrayView> lines;
+    lines.reserve(lineCount);
     qsizetype from = 0;
     while (from < bytes.size() && lines.size() < lineCount) {
         qsizetype lf = bytes.indexOf('\n', from);
@@ -263,12 +274,13 @@ Parsed fromBytes(QByteArrayView bytes)
     }
 
     Parsed parsed;
-    auto report = [&parsed](const QString &detail) {
-        if (parsed.problem.isEmpty())
-            parsed.problem = detail;
+    // Only the first problem is told: the others are not even put into words.
+    auto report = [&parsed](QStringView detail, qsizetype line) {
+        if (!parsed.fault.failed())
+            parsed.fault = {Fault::Kind::Malformed, 0, detail.arg(QString::number(line))};
     };
     if (lines.size() < lineCount)
-        report(QStringLiteral("%1 行しかありません。34 行必要です").arg(lines.size()));
+        report(u"%1 行しかありません。34 行必要です", lines.size());
     // The title and block headers hold nothing the game needs: any text is accepted there.
     for (int level = 1; level <= 3; ++level) {
         for (int rank = 1; rank <= 5; ++rank) {
@@ -277,7 +289,7 @@ Parsed fromBytes(QByteArrayView bytes)
                 bool ok = true;
                 parsed.table.names[level][rank] = cp932::decode(lines[nameAt - 1], &ok);
                 if (!ok)
-                    report(QStringLiteral("%1 行目の名前に Shift_JIS でない文字があります").arg(nameAt));
+                    report(u"%1 行目の名前に Shift_JIS でない文字があります", nameAt);
             }
             if (nameAt + 1 <= lines.size()) {
                 bool tooBig = false;
@@ -285,72 +297,110 @@ Parsed fromBytes(QByteArrayView bytes)
                 if (parseScore(lines[nameAt], &score, &tooBig))
                     parsed.table.scores[level][rank] = score;
                 else if (tooBig)
-                    report(QStringLiteral("%1 行目の得点が大きすぎます").arg(nameAt + 1));
+                    report(u"%1 行目の得点が大きすぎます", nameAt + 1);
                 else
-                    report(QStringLiteral("%1 行目に得点の数字がありません").arg(nameAt + 1));
+                    report(u"%1 行目に得点の数字がありません", nameAt + 1);
             }
         }
     }
-    if (!parsed.problem.isEmpty())
-        parsed.problem = fileProblem(parsed.problem);
+    parsed.problem = readMessage(parsed.fault);
     return parsed;
 }
 
 Parsed load()
 {
     int fd = -1;
-    QString error;
+    int error = 0;
     Parsed parsed;
     switch (openRegular(fileName, &fd, &error)) {
     case Opened::Missing:
         return parsed;
     case Opened::NotRegular:
-        parsed.problem = notAFile(fileName);
+        parsed.fault = fault(Fault::Kind::NotAFile, EISDIR);
+        parsed.problem = readMessage(parsed.fault);
         return parsed;
     case Opened::Failed:
-        parsed.problem = QStringLiteral("得点記録ファイル「%1」を開けませんでした（%2）。").arg(fileName, error);
+        parsed.fault = fault(Fault::Kind::CannotRead, error);
+        parsed.problem = readMessage(parsed.fault);
         return parsed;
     case Opened::Ok:
         break;
     }
     QByteArray bytes;
     const bool read = readUpTo(fd, readLimit, &bytes);
+    error = errorNow();
     ::close(fd);
     if (!read) {
-        parsed.problem = QStringLiteral("得点記録ファイル「%1」を読み込めませんでした。").arg(fileName);
+        parsed.fault = fault(Fault::Kind::CannotRead, error);
+        parsed.problem = readMessage(parsed.fault);
         return parsed;
     }
     // Lines after the 34th are ignored in any case, so a long tail is no fault as such.
     return fromBytes(bytes);
 }
 
-QString save(const ScoreTable &table)
+namespace {
+
+// A save killed half-way leaves its temporary file (QSaveFile's "<name>.XXXXXX") beside the
+// score file or its backup. Each save clears such leftovers of its own: only names of that
+// pattern, only regular files of this user; a link or a folder of that name stays.
+void removeOwnLeftovers()
 {
-    if (const QString refused = checkTarget(fileName); !refused.isEmpty())
-        return refused;
-    if (const QString problem = keepUnreadableOriginal(); !problem.isEmpty())
-        return problem;
+    DIR *dir = ::opendir(".");
+    if (!dir)
+        return;
+    const QByteArray prefixes[] = {nativeName(fileName) + '.', nativeName(backupName) + '.'};
+    while (const dirent *entry = ::readdir(dir)) {
+        const QByteArrayView name(entry->d_name);
+        bool ours = false;
+        for (const QByteArray &prefix : prefixes) {
+            const QByteArrayView tail = name.startsWith(prefix) ? name.sliced(prefix.size()) : QByteArrayView();
+            ours = ours || (tail.size() == 6 && std::all_of(tail.begin(), tail.end(), [](char c) {
+                                return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+                            }));
+        }
+        struct stat st;
+        if (ours && ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
+            && st.st_uid == ::geteuid())
+            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+} // namespace
+
+Fault write(const ScoreTable &table)
+{
+    removeOwnLeftovers();
+    if (!isRegularOrMissing(fileName))
+        return fault(Fault::Kind::NotAFile, EISDIR);
+    if (const Fault kept = keepUnreadableOriginal(); kept.failed())
+        return kept;
     // QSaveFile writes a temporary file and renames it over the old one only when all of
     // it was written: a crash or a full disk leaves the old file whole. A link is followed
     // and its target replaced.
     QSaveFile file(fileName);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
-        return writeProblem(file.errorString());
+        return fault(Fault::Kind::CannotWrite, errorNow());
     const QByteArray bytes = toBytes(table);
     // Qt 6.4's commit() misses a write cut short at its final flush (a full disk) and
     // renames the half-written file into place: flush first, and commit only when it all
     // went out. Without a commit the temporary file is removed.
+    errno = 0;
     if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
-        return writeProblem(file.errorString());
-    return QString();
+        return fault(Fault::Kind::CannotWrite, errorNow());
+    return Fault();
 }
+
+QString save(const ScoreTable &table) { return writeMessage(write(table)); }
 
 } // namespace scorefile
 
 ScoreTable ReadScoreFile(ui::Dialogs &dialogs, QWidget *parent)
 {
-    scorefile::Parsed parsed = scorefile::load();
-    if (!parsed.problem.isEmpty())
+    const scorefile::Parsed parsed = scorefile::load();
+    if (parsed.fault.failed())
         dialogs.errorBox(parent, parsed.problem, scorefile::messageTitle);
     return parsed.table;
 }

@@ -37,19 +37,58 @@ QByteArray scoreLine(qint32 score);
 QString cleanName(const QString &name);
 QByteArray toBytes(const ScoreTable &table);
 
+// What kept a read or a write of the file from going through.
+struct Fault
+{
+    enum class Kind {
+        None,
+        NotAFile,           // the name is taken by a folder, a device, a FIFO or a socket
+        CannotRead,         // opening or reading failed
+        Malformed,          // read, but not a good score file: `detail` says how
+        CannotKeepOriginal, // a malformed original could not be kept as backupName
+        CannotWrite,        // the new file could not be written
+    };
+    Kind kind = Kind::None;
+    int error = 0;  // the system's error number (errno), 0 when there is none
+    QString detail; // Malformed: what is wrong, in words for the player
+
+    bool failed() const { return kind != Kind::None; }
+    // Nothing of the file could be read: a write would lose what it holds.
+    bool unreadable() const { return kind == Kind::NotAFile || kind == Kind::CannotRead; }
+};
+
 struct Parsed
 {
     ScoreTable table;  // what could be read; the rest empty and zero
-    QString problem;   // empty when the bytes are a good score file
+    Fault fault;
+    QString problem;   // readMessage(fault): empty when the bytes are a good score file
 };
 Parsed fromBytes(QByteArrayView bytes);
 
 // Reads the file in the current directory. No file yet is no problem: an empty table.
-// The problem, if any, is a whole message for the player.
 Parsed load();
 // Replaces the file atomically, after keeping an unreadable original as backupName.
-// Returns a message for the player on failure, the empty string on success.
+Fault write(const ScoreTable &table);
+// write(), with writeMessage() on failure and the empty string on success.
 QString save(const ScoreTable &table);
+
+} // namespace scorefile
+
+// Messages for the player about the file (scores/filemessages.cpp). Each says what went
+// wrong, with the reason in Japanese, and what follows from it.
+namespace scorefile {
+
+// Why the system refused, from its error number (errno): one sentence.
+QString reasonFor(int error);
+// A read on its own: the ranking window from the menu, or a game on Easy.
+QString readMessage(const Fault &read);
+// A write on its own.
+QString writeMessage(const Fault &write);
+// The one message of a game's end on a recorded level: the read, the write (not tried when
+// the read found nothing readable), and whether the game's score had entered the table.
+QString gameEndMessage(const Fault &read, const Fault &write, bool scoreEntered);
+
+inline const QString messageTitle = QStringLiteral("Dreb Game");
 
 } // namespace scorefile
 

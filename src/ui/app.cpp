@@ -5,10 +5,13 @@
 #include "ui/icons.h"
 
 #include <QApplication>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
 namespace ui {
+
+void setUpProcess() { std::signal(SIGXFSZ, SIG_IGN); }
 
 void setUpApplication(QApplication &app)
 {

@@ -4,6 +4,10 @@ class QApplication;
 
 namespace ui {
 
+// Process-wide set-up, first thing in main(): a write past a file-size limit (RLIMIT_FSIZE)
+// then fails with an error the game reports, rather than the signal ending the game.
+void setUpProcess();
+
 // Application-wide set-up shared by the game and its tests: fonts and their stand-ins.
 void setUpApplication(QApplication &app);
 

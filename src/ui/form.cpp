@@ -1,5 +1,6 @@
 #include "ui/form.h"
 
+#include "ui/enterkey.h"
 #include "ui/fonts.h"
 #include "ui/twips.h"
 
@@ -19,7 +20,8 @@ void Dialog::setClientSizeTwips(int width, int height) { setFixedSize(twipsSize(
 
 void Dialog::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape) {
+    // A held Enter presses the default button once, as it does a focused button.
+    if (event->key() == Qt::Key_Escape || (isEnterKey(event) && event->isAutoRepeat())) {
         event->accept();
         return;
     }
@@ -32,6 +34,7 @@ QWidget *Form::open(QWidget *owner)
 {
     QWidget *w = build(owner);
     w->setAttribute(Qt::WA_DeleteOnClose);
+    enterPressesFocusedButton(w);
     m_window = w;
     load();
     return w;

@@ -9,7 +9,8 @@
 namespace ui {
 
 // A fixed-border dialog window whose Esc key does nothing: none of the game's dialogs has
-// a cancel button.
+// a cancel button. Enter presses the focused push button, else the default button if the
+// dialog names one (ui/enterkey.h).
 class Dialog : public QDialog
 {
 public:

@@ -1,8 +1,10 @@
 #include "dialogs/form2.h"
 
 #include "game/form1.h"
+#include "layouttable.h"
 #include "scripted.h"
 #include "ui/colors.h"
+#include "ui/fonts.h"
 #include "ui/label.h"
 
 #include <QApplication>
@@ -24,6 +26,8 @@ private slots:
     void cleanup();
 
     void firstOpeningShowsNormalWithFocusOnOk();
+    void everyControlAsLaidOut_data();
+    void everyControlAsLaidOut();
     void okAppliesTheChosenLevel_data();
     void okAppliesTheChosenLevel();
     void cancelAndCloseBoxChangeNothing_data();
@@ -92,14 +96,49 @@ void TestForm2::firstOpeningShowsNormalWithFocusOnOk()
     });
 }
 
+void TestForm2::everyControlAsLaidOut_data()
+{
+    using testing::addControlRow;
+    testing::addControlColumns();
+    addControlRow("Form2", {QRect(-1, -1, 4545, 3255), QStringLiteral("難易度の設定")});
+    addControlRow("Label2", {QRect(120, 120, 615, 255), QStringLiteral("注意"), {}, ui::msPGothic, 12});
+    addControlRow("Label1", {QRect(120, 480, 3855, 375),
+                             QStringLiteral("ゲームを始める前に、必ずＩＭＥ（もしくはＡＴＯＫ）を切っておいてください。")});
+    addControlRow("Frame1", {QRect(120, 1200, 2535, 1815), QStringLiteral("ゲームレベルの設定")});
+    // Options sit inside the frame, placed from its corner.
+    addControlRow("Option1(0)", {QRect(240, 360, 1215, 255), QStringLiteral("イージー(&E)"), QStringLiteral("E"), {}, 0,
+                                 false, testing::defaultColor, QStringLiteral("簡単ですが、得点は記録されません。")});
+    addControlRow("Option1(1)", {QRect(240, 720, 1215, 255), QStringLiteral("ノーマル(&N)"), QStringLiteral("N"), {}, 0,
+                                 false, testing::defaultColor, QStringLiteral("普通のモードです。")});
+    addControlRow("Option1(2)", {QRect(240, 1080, 1095, 255), QStringLiteral("ハード(&H)"), QStringLiteral("H"), {}, 0,
+                                 false, testing::defaultColor,
+                                 QStringLiteral("ノーマルでは物足りない人のためのモードです。")});
+    addControlRow("Option1(3)", {QRect(240, 1440, 855, 255), QStringLiteral("おに(&S)"), QStringLiteral("S"), {}, 0, false,
+                                 testing::defaultColor, QStringLiteral("普通の人間にはお勧めできません。")});
+    addControlRow("Command1", {QRect(3120, 1320, 1215, 375), QStringLiteral("&OK"), QStringLiteral("O"), {}, 0, false,
+                               testing::defaultColor, QStringLiteral("このダイアログ・ボックスを閉じ、設定を有効にします。")});
+    addControlRow("Command2", {QRect(3120, 1800, 1215, 375), QStringLiteral("&Cancel"), QStringLiteral("C"), {}, 0, false,
+                               testing::defaultColor, QStringLiteral("このダイアログ・ボックスを閉じ、設定を無効にします。")});
+}
+
+void TestForm2::everyControlAsLaidOut()
+{
+    Form2 &form2 = m_main->form2();
+    form2.showModeless(m_main.get());
+    QVERIFY(QTest::qWaitForWindowExposed(form2.window()));
+    testing::verifyControlRow(form2.window());
+    form2.close();
+}
+
 void TestForm2::okAppliesTheChosenLevel_data()
 {
-    QTest::addColumn<int>("option");
+    QTest::addColumn<int>("option"); // -1: OK on the level the dialog opened with
     QTest::addColumn<int>("interval");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<uint>("color");
     QTest::newRow("Easy") << 0 << 2000 << QStringLiteral("Easy") << 0xFF0000u;
-    QTest::newRow("Normal untouched turns the label black") << 1 << 1500 << QStringLiteral("Normal") << 0u;
+    QTest::newRow("Normal untouched turns the label black") << -1 << 1500 << QStringLiteral("Normal") << 0u;
+    QTest::newRow("Normal chosen turns the label black") << 1 << 1500 << QStringLiteral("Normal") << 0u;
     QTest::newRow("Hard") << 2 << 1000 << QStringLiteral("Hard") << 0xFFu;
     QTest::newRow("Super Hard") << 3 << 500 << QStringLiteral("Super Hard") << 0xFFFFu;
 }
@@ -110,17 +149,27 @@ void TestForm2::okAppliesTheChosenLevel()
     QFETCH(int, interval);
     QFETCH(QString, caption);
     QFETCH(uint, color);
+    // A desktop theme whose text is grey: the label's default colour is then not black, so
+    // only a colour the OK button really writes can pass.
+    ui::Label *label = m_main->ラベル難易度表示;
+    QPalette theme = label->palette();
+    theme.setColor(QPalette::WindowText, QColor(0x60, 0x60, 0x60));
+    label->setPalette(theme);
+    QVERIFY(ui::foreColor(label) != color);
+
     openDialog([&](QWidget *) {
-        m_main->form2().Option1[option]->click();
+        if (option >= 0)
+            m_main->form2().Option1[option]->click();
         m_main->form2().Command1->click();
     });
     QCOMPARE(m_main->Timer1.interval(), interval);
-    QCOMPARE(m_main->ラベル難易度表示->text(), caption);
-    QCOMPARE(ui::foreColor(m_main->ラベル難易度表示), color);
+    QCOMPARE(label->text(), caption);
+    QCOMPARE(ui::foreColor(label), color);
+    QCOMPARE(label->palette().color(QPalette::WindowText), ui::toQColor(color));
     QVERIFY(!m_main->Timer1.isEnabled());
     // The next opening shows the level now in force.
     openDialog([&](QWidget *) {
-        QCOMPARE(checkedOption(), option);
+        QCOMPARE(checkedOption(), option < 0 ? 1 : option);
         m_main->form2().Command2->click();
     });
 }
@@ -173,7 +222,7 @@ void TestForm2::enterPressesOkEscDoesNothing()
         Form2 &form2 = m_main->form2();
         QVERIFY(QTest::qWaitForWindowActive(w));
         form2.Option1[3]->click();
-        // Cancel, once focused, takes the default away from OK for as long as it has the focus.
+        // OK stays the default button after Cancel has had the focus.
         form2.Command2->setFocus();
         form2.Command1->setFocus();
         if (onOption)

@@ -1,6 +1,8 @@
 #include "dialogs/form4.h"
 #include "game/form1.h"
+#include "layouttable.h"
 #include "scripted.h"
+#include "ui/fonts.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -33,6 +35,8 @@ class TestForm4 : public QObject
 private slots:
     void initTestCase() { testing::setUpTestApplication(); }
     void beepsOnceBeforeEachOpeningAndShowsTheSameTexts();
+    void everyControlAsLaidOut_data();
+    void everyControlAsLaidOut();
     void onlyItsButtonAndTheCloseBoxCloseIt();
 };
 
@@ -67,6 +71,31 @@ void TestForm4::beepsOnceBeforeEachOpeningAndShowsTheSameTexts()
     QCOMPARE(seen.value(1), expected);
 }
 
+void TestForm4::everyControlAsLaidOut_data()
+{
+    using testing::addControlRow;
+    testing::addControlColumns();
+    addControlRow("Form4", {QRect(-1, -1, 3495, 2385), u"バージョン情報"_s});
+    addControlRow("Label1", {QRect(120, 120, 1695, 375), u"Dreb Game"_s, {}, ui::msPGothic, 15.75, true, 0xC00000});
+    addControlRow("Label2", {QRect(1920, 240, 1335, 255), u"For Windows95"_s});
+    // A one-pixel divider from 0, 600 to 3480, 600.
+    addControlRow("Line1", {QRect(0, 600, 3495, 15), QString()});
+    addControlRow("Label3(2)", {QRect(120, 840, 1695, 255), u"作：ドレブ工房"_s});
+    addControlRow("Command1", {QRect(2400, 840, 975, 375), u"了解(&P)"_s, u"P"_s});
+    addControlRow("Label3(0)", {QRect(120, 1080, 1695, 255), u"バージョン 1.0"_s});
+    addControlRow("Label3(1)", {QRect(120, 1680, 3135, 615), u"このゲームは C++ と Qt を使って作られています。"_s});
+}
+
+void TestForm4::everyControlAsLaidOut()
+{
+    testing::ScriptedServices services;
+    Form1 form(services.services);
+    form.form4().showModeless(&form);
+    QVERIFY(QTest::qWaitForWindowExposed(form.form4().window()));
+    testing::verifyControlRow(form.form4().window());
+    form.form4().close();
+}
+
 void TestForm4::onlyItsButtonAndTheCloseBoxCloseIt()
 {
     testing::ScriptedServices services;
@@ -81,9 +110,8 @@ void TestForm4::onlyItsButtonAndTheCloseBoxCloseIt()
         for (QWidget *child : dialog->findChildren<QWidget *>())
             if (child->focusPolicy() != Qt::NoFocus)
                 focusable << child->objectName();
-        // Neither Esc nor Enter is bound to the button.
+        // Esc is not bound to the button (Enter on it: tst_enterkey).
         QTest::keyClick(dialog, Qt::Key_Escape);
-        QTest::keyClick(dialog, Qt::Key_Return);
         openAfterKeys = dialog->isVisible() && form.form4().isOpen();
         dialog->close(); // the title bar's close box
     });

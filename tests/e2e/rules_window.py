@@ -41,7 +41,8 @@ try:
     xtest.key(game.window, "alt+g")
     time.sleep(0.3)
     xtest.key(game.window, "q")
-    assert game.wait_exit(3.0) == 0
+    rc = game.wait_exit(3.0)
+    assert rc == 0, "exit code %r%s" % (rc, game.report())
 finally:
     game.kill()
     shutil.rmtree(folder, ignore_errors=True)

@@ -29,7 +29,7 @@ try:
     xtest.key(game.window, "q")
     rc = game.wait_exit(2.0)
     elapsed = time.monotonic() - started
-    assert rc == 0, "exit code %r after %.2f s" % (rc, elapsed)
+    assert rc == 0, "exit code %r after %.2f s%s" % (rc, elapsed, game.report())
     print("quit in %.2f s; screenshot %s" % (elapsed, png))
     assert os.listdir(folder) == [], os.listdir(folder)
 finally:

@@ -3,6 +3,7 @@ windows, press keys with xdotool and take screenshots with xshot."""
 import os
 import struct
 import subprocess
+import tempfile
 import time
 import zlib
 
@@ -22,23 +23,33 @@ def windows(name):
     return [int(w) for w in out.split()] if out else []
 
 
-def wait_window(name, timeout=10.0):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        found = windows(name)
-        if found:
-            return found[-1]
+# The games this test started, newest last: a wait that fails tells what became of them.
+_games = []
+
+
+def _report():
+    return "".join(g.report() for g in _games if g.watched)
+
+
+def _wait(done, what, timeout):
+    start = time.monotonic()
+    while time.monotonic() < start + timeout:
+        result = done()
+        if result:
+            return result
+        # A game that ended by itself will show no window: say so at once.
+        if any(g.proc.poll() is not None for g in _games if g.watched):
+            break
         time.sleep(0.05)
-    raise TimeoutError("no window %r after %.1f s" % (name, timeout))
+    raise TimeoutError("%s after %.1f s%s" % (what, time.monotonic() - start, _report()))
+
+
+def wait_window(name, timeout=10.0):
+    return _wait(lambda: (windows(name) or [None])[-1], "no window %r" % name, timeout)
 
 
 def wait_gone(name, timeout=10.0):
-    end = time.monotonic() + timeout
-    while time.monotonic() < end:
-        if not windows(name):
-            return
-        time.sleep(0.05)
-    raise TimeoutError("window %r still there after %.1f s" % (name, timeout))
+    _wait(lambda: not windows(name), "window %r still there" % name, timeout)
 
 
 def geometry(win):
@@ -66,24 +77,48 @@ def type_text(win, text):
 
 
 class Game:
-    """The real program, started in `folder` (where it reads and writes its files)."""
+    """The real program (or its launcher, which execs it), started in `folder` (where it reads
+    and writes its files) and waited for until its main window shows. What it prints on
+    standard error goes to a file, shown when a wait fails."""
 
-    def __init__(self, binary, folder):
+    def __init__(self, binary, folder, env=None):
         self.folder = folder
+        self.watched = True  # until the test ends it or sees it end
         os.makedirs(folder, exist_ok=True)
-        self.proc = subprocess.Popen([binary], cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        self.window = wait_window(TITLE)
+        self.stderr = tempfile.NamedTemporaryFile(prefix="dreb-game-stderr-", suffix=".txt", delete=False)
+        self.proc = subprocess.Popen([binary], cwd=folder, env=env, stdout=subprocess.DEVNULL,
+                                     stderr=self.stderr)
+        _games.append(self)
+        try:
+            self.window = wait_window(TITLE)
+        except TimeoutError:
+            self.kill()
+            raise
+
+    def report(self):
+        code = self.proc.poll()
+        state = ("still running (pid %d)" % self.proc.pid if code is None
+                 else "ended with status %d" % code)
+        with open(self.stderr.name, "rb") as f:
+            said = f.read().decode("utf-8", "replace").strip()
+        return "\n  game %s; its standard error:\n%s" % (state, said or "  (nothing)")
 
     def wait_exit(self, timeout):
         try:
-            return self.proc.wait(timeout=timeout)
+            code = self.proc.wait(timeout=timeout)
         except subprocess.TimeoutExpired:
             return None
+        self.watched = False
+        return code
 
     def kill(self):
+        self.watched = False
         if self.proc.poll() is None:
             self.proc.kill()
             self.proc.wait()
+        self.stderr.close()
+        if os.path.exists(self.stderr.name):
+            os.unlink(self.stderr.name)
 
 
 def shot(xshot, win, path):

@@ -7,6 +7,7 @@
 
 #include <QtTest>
 
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
@@ -147,7 +148,8 @@ private slots:
     void rulesFileFaults();
 
 private:
-    void expectOneMessage(const QString &fileName = scorefile::fileName);
+    // One error box naming the file, in Japanese but for the file names, giving `reason`.
+    void expectOneMessage(const QString &reason = QString());
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_startDir;
@@ -196,11 +198,16 @@ void TestFaults::cleanup()
     m_dir.reset();
 }
 
-void TestFaults::expectOneMessage(const QString &fileName)
+void TestFaults::expectOneMessage(const QString &reason)
 {
     QCOMPARE(m_dialogs.boxes.size(), 1);
     QCOMPARE(m_dialogs.boxes[0].kind, QStringLiteral("error"));
-    QVERIFY2(m_dialogs.boxes[0].text.contains(fileName), qPrintable(m_dialogs.boxes[0].text));
+    const QString text = m_dialogs.boxes[0].text;
+    QVERIFY2(text.contains(scorefile::fileName), qPrintable(text));
+    QVERIFY2(text.contains(reason), qPrintable(text));
+    QString rest = text;
+    rest.remove(scorefile::backupName).remove(scorefile::fileName);
+    QVERIFY2(!rest.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(text));
     m_dialogs.boxes.clear();
 }
 
@@ -247,7 +254,7 @@ void TestFaults::scoreNameTakenByNoFile()
     Cost cost = run([&] { read = ReadScoreFile(m_dialogs, nullptr); }, fifo);
     QVERIFY2(!cost.blocked, "reading waited on the FIFO: the window would be frozen");
     QVERIFY2(cost.bytesRead < slack, qPrintable(QString::number(cost.bytesRead)));
-    expectOneMessage();
+    expectOneMessage(scorefile::reasonFor(EISDIR));
     QCOMPARE(read, ScoreTable());
 
     bool written = true;
@@ -255,7 +262,7 @@ void TestFaults::scoreNameTakenByNoFile()
     QVERIFY2(!cost.blocked, "writing waited on the FIFO: the window would be frozen");
     QVERIFY2(cost.bytesRead < slack, qPrintable(QString::number(cost.bytesRead)));
     QVERIFY(!written);
-    expectOneMessage();
+    expectOneMessage(scorefile::reasonFor(EISDIR));
     QCOMPARE(fileType(name, false), typeBefore);
     if (kind == "link to a directory")
         QVERIFY(QDir(QStringLiteral("elsewhere")).isEmpty());
@@ -265,7 +272,8 @@ void TestFaults::storedScoresOutliveAFailedWrite_data()
 {
     QTest::addColumn<QString>("fault");
     for (const char *fault : {"folder without write permission", "read-only bind mount", "full tmpfs",
-                              "file-size limit", "score file without read permission"})
+                              "file-size limit", "file-size limit in a process started like the game",
+                              "score file without read permission"})
         QTest::newRow(fault) << QString::fromLatin1(fault);
 }
 
@@ -318,18 +326,48 @@ void TestFaults::storedScoresOutliveAFailedWrite()
         QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
     }
 
-    bool written = true;
-    const Cost cost = run([&] { written = WriteScoreFile(table(1), m_dialogs, nullptr); });
-    if (fault == "file-size limit")
-        ::setrlimit(RLIMIT_FSIZE, &oldLimit);
-    QVERIFY(cost.bytesRead < scorefile::readLimit + slack);
-    QVERIFY(!written);
-    expectOneMessage();
+    if (fault == "file-size limit in a process started like the game") {
+        // The limit and the signal's default action are set in the child alone: nothing in
+        // this test ignores the signal, so the process survives only if its start-up does.
+        QProcess game;
+        game.setProgram(QStringLiteral(SAVE_AT_LIMIT));
+        game.setWorkingDirectory(folder);
+        game.setChildProcessModifier([] {
+            ::signal(SIGXFSZ, SIG_DFL);
+            struct rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 100;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+        game.start();
+        QVERIFY2(game.waitForFinished(120000), "the saving process did not end");
+        const QString said = QString::fromUtf8(game.readAllStandardOutput() + game.readAllStandardError());
+        QVERIFY2(game.exitStatus() == QProcess::NormalExit,
+                 qPrintable(QStringLiteral("ended by a signal: %1").arg(said)));
+        QCOMPARE(game.exitCode(), 1);
+        QCOMPARE(said.count(QStringLiteral("error: ")), 1);
+        QVERIFY2(said.contains(scorefile::fileName), qPrintable(said));
+        QVERIFY2(said.contains(scorefile::reasonFor(EFBIG)), qPrintable(said));
+    } else {
+        bool written = true;
+        const Cost cost = run([&] { written = WriteScoreFile(table(1), m_dialogs, nullptr); });
+        if (fault == "file-size limit")
+            ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+        QVERIFY(cost.bytesRead < scorefile::readLimit + slack);
+        QVERIFY(!written);
+        // The reason each fault gives the player.
+        const QHash<QString, int> error{{QStringLiteral("folder without write permission"), EACCES},
+                                        {QStringLiteral("read-only bind mount"), EROFS},
+                                        {QStringLiteral("full tmpfs"), ENOSPC},
+                                        {QStringLiteral("file-size limit"), EFBIG},
+                                        {QStringLiteral("score file without read permission"), EACCES}};
+        expectOneMessage(error.contains(fault) ? scorefile::reasonFor(error.value(fault)) : QString());
+    }
 
     if (fault == "score file without read permission") {
         ScoreTable read = table(1);
         run([&] { read = ReadScoreFile(m_dialogs, nullptr); });
-        expectOneMessage();
+        expectOneMessage(scorefile::reasonFor(EACCES));
         QCOMPARE(read, ScoreTable());
         QCOMPARE(::chmod(native(path).constData(), 0644), 0);
     }

@@ -2,7 +2,6 @@
 #include "fuzzcheck.h"
 #include "quiz/answer.h"
 
-#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -23,17 +22,48 @@ QChar fullWidth(char c)
 // Texts that cannot go on a number: the reading stops before them.
 const char16_t *const tails[] = {u"", u"abc", u"ｘ", u" 5", u"点", u"e5", u"E-3", u"+1", u"。", u",5", u"　7", u"x.5", u"\n9"};
 
+QChar asciiFolded(QChar c)
+{
+    if (c >= u'０' && c <= u'９')
+        return QChar(char16_t(u'0' + (c.unicode() - u'０')));
+    if (c == u'－')
+        return QChar(u'-');
+    if (c == u'．')
+        return QChar(u'.');
+    return c;
+}
+
+// Any text reads as its leading number alone, however that is typed: full-width digits,
+// signs and points as their ASCII forms, blanks in front change nothing, and a minus sign
+// put in front of it (behind the blanks) negates it.
+void checkAnyText(const QString &text)
+{
+    const double value = quiz::readNumber(text);
+
+    QString folded = text;
+    for (QChar &c : folded)
+        c = asciiFolded(c);
+    FUZZ_CHECK(quiz::readNumber(folded) == value);
+    FUZZ_CHECK(quiz::readNumber(QStringLiteral(" \t ") + text) == value);
+
+    qsizetype blanks = 0;
+    while (blanks < text.size() && (text[blanks] == u' ' || text[blanks] == u'\t'))
+        ++blanks;
+    if (blanks == text.size() || asciiFolded(text[blanks]) != u'-') {
+        for (const QChar minus : {QChar(u'-'), QChar(u'－')})
+            FUZZ_CHECK(quiz::readNumber(QString(text).insert(blanks, minus)) == -value);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    // Any text gives a value.
-    const QString asUtf8 = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
-    FUZZ_CHECK(!std::isnan(quiz::readNumber(asUtf8)));
+    checkAnyText(QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size)));
     QString asUtf16;
     for (size_t i = 0; i + 1 < size; i += 2)
         asUtf16.append(QChar(char16_t(data[i] | data[i + 1] << 8)));
-    FUZZ_CHECK(!std::isnan(quiz::readNumber(asUtf16)));
+    checkAnyText(asUtf16);
 
     // Blanks, a sign, digits and a fraction, each character ASCII or full width, read as
     // the value of their ASCII form.

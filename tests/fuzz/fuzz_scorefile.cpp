@@ -17,6 +17,7 @@ ScoreTable tableFrom(FuzzInput &in)
             if (length >= 250) {
                 name.fill(QChar(char16_t(in.u16())), (length - 249) * 400);
             } else {
+                name.reserve(length % 24);
                 for (int i = 0; i < length % 24; ++i)
                     name.append(QChar(char16_t(in.u16())));
             }
@@ -29,11 +30,13 @@ ScoreTable tableFrom(FuzzInput &in)
 
 bool writableAsItStands(const ScoreTable &table)
 {
+    QByteArray scratch;
     for (int level = 1; level <= 3; ++level) {
         for (int rank = 1; rank <= 5; ++rank) {
             const QString &name = table.names[level][rank];
             bool ok = false;
-            cp932::encode(name, &ok);
+            scratch.clear();
+            cp932::appendEncoded(scratch, name, &ok);
             if (!ok || scorefile::cleanName(name) != name)
                 return false;
         }

@@ -1,5 +1,6 @@
 #include "game/form1.h"
 #include "easygame.h"
+#include "layouttable.h"
 #include "scripted.h"
 #include "ui/colors.h"
 #include "ui/drawbox.h"
@@ -38,6 +39,9 @@ private slots:
     void clientAreaIs420By402Pixels();
     void controlsSitWhereTheLayoutPutsThem_data();
     void controlsSitWhereTheLayoutPutsThem();
+    void menusInOrderWithTheirCaptions();
+    void menuAccessKeysChooseTheirItems_data();
+    void menuAccessKeysChooseTheirItems();
     void titleScreenAfterStart();
     void resetToTitleRestoresStateAndLeavesTheRestAlone();
     void captionsFitTheirBoxes();
@@ -139,6 +143,60 @@ void TestForm1::controlsSitWhereTheLayoutPutsThem()
         return;
     }
     QCOMPARE(w->geometry(), laidOut);
+}
+
+void TestForm1::menusInOrderWithTheirCaptions()
+{
+    // No item has a key of its own: only the access keys of the captions.
+    const QStringList expected{
+        QStringLiteral("メニューゲーム ゲーム(&G)"),
+        QStringLiteral("  メニュー開始 ゲーム開始(&S)"),
+        QStringLiteral("  区分腺11 -"),
+        QStringLiteral("  メニュー設定 難易度の設定(&C)"),
+        QStringLiteral("  メニューランキング 最高得点ランキング(&R)"),
+        QStringLiteral("  区分腺12 -"),
+        QStringLiteral("  メニュー終了 Dreb Game の終了(&Q)"),
+        QStringLiteral("メニューヘルプ ヘルプ(&H)"),
+        QStringLiteral("  メニュー説明 ルールの説明(&C)"),
+        QStringLiteral("  区分腺21 -"),
+        QStringLiteral("  メニューバージョン バージョン情報(&A)"),
+    };
+    QCOMPARE(testing::menuTree(form->menuBar()), expected);
+}
+
+void TestForm1::menuAccessKeysChooseTheirItems_data()
+{
+    QTest::addColumn<int>("menuKey");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<int>("itemKey");
+    QTest::newRow("G then S: start") << int(Qt::Key_G) << QStringLiteral("メニュー開始") << int(Qt::Key_S);
+    QTest::newRow("G then C: difficulty") << int(Qt::Key_G) << QStringLiteral("メニュー設定") << int(Qt::Key_C);
+    QTest::newRow("G then R: ranking") << int(Qt::Key_G) << QStringLiteral("メニューランキング") << int(Qt::Key_R);
+    QTest::newRow("G then Q: quit") << int(Qt::Key_G) << QStringLiteral("メニュー終了") << int(Qt::Key_Q);
+    QTest::newRow("H then C: rules") << int(Qt::Key_H) << QStringLiteral("メニュー説明") << int(Qt::Key_C);
+    QTest::newRow("H then A: version") << int(Qt::Key_H) << QStringLiteral("メニューバージョン") << int(Qt::Key_A);
+}
+
+void TestForm1::menuAccessKeysChooseTheirItems()
+{
+    QFETCH(int, menuKey);
+    QFETCH(QString, item);
+    QFETCH(int, itemKey);
+    auto *action = form->findChild<QAction *>(item);
+    QVERIFY(action);
+    // Only the key is under test: the window's own handler (a dialog, the quit) stays out.
+    QVERIFY(QObject::disconnect(action, &QAction::triggered, form, nullptr));
+    QSignalSpy chosen(action, &QAction::triggered);
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+
+    QTest::keyClick(form, Qt::Key(menuKey), Qt::AltModifier);
+    QMenu *menu = qobject_cast<QMenu *>(action->parent());
+    QVERIFY(menu);
+    QTRY_VERIFY(menu->isVisible());
+    QTest::keyClick(menu, Qt::Key(itemKey));
+    QTRY_COMPARE(chosen.count(), 1);
+    QTRY_VERIFY(!menu->isVisible());
 }
 
 void TestForm1::titleScreenAfterStart()

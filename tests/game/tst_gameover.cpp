@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cerrno>
 #include <memory>
 
 class TestGameOver : public QObject
@@ -143,9 +144,11 @@ void TestGameOver::failedWriteStillEndsOnTheTitle()
     QStringList kinds;
     for (const auto &box : std::as_const(m_game->s.dialogs.boxes))
         kinds << box.kind;
-    // Game over, unreadable file, name, unwritable file, and the ranking's own reading.
-    QCOMPARE(kinds, (QStringList{"error", "error", "input", "error", "error"}));
-    QVERIFY(m_game->s.dialogs.boxes[3].text.contains(QStringLiteral("普通のファイルではありません")));
+    // Game over, then one box about the file: no name is asked for a score that cannot be
+    // kept, and the ranking's own reading does not tell it again.
+    QCOMPARE(kinds, (QStringList{"error", "error"}));
+    QVERIFY(m_game->s.dialogs.boxes[1].text.contains(scorefile::reasonFor(EISDIR)));
+    QVERIFY(m_game->s.dialogs.boxes[1].text.contains(QStringLiteral("今回の得点は記録されていません。")));
     QVERIFY(QFileInfo(scorefile::fileName).isDir());
     QCOMPARE(m_game->form.state.phase, phase::title);
 }

@@ -108,6 +108,8 @@ private slots:
     void temperatureEndsNextTick();
     void temperaturePenalty_data();
     void temperaturePenalty();
+    void driftCrossingTheComfortBoundsCountsAtTheNextTick_data();
+    void driftCrossingTheComfortBoundsCountsAtTheNextTick();
     void redLampCostsUntilReleased();
     void lampColourFromClock_data();
     void lampColourFromClock();
@@ -268,6 +270,38 @@ void TestPlay::temperaturePenalty()
     QCOMPARE(g.form.パネル->text(), QStringLiteral("現在得点：%1点").arg(2 * points));
 }
 
+void TestPlay::driftCrossingTheComfortBoundsCountsAtTheNextTick_data()
+{
+    QTest::addColumn<int>("temperature");
+    QTest::addColumn<int>("option"); // 1 heating, 2 cooling
+    QTest::addColumn<int>("points");
+    QTest::addColumn<QString>("shown");
+
+    // The penalty looks at the temperature before this tick's drift.
+    QTest::newRow("25 drifting up: no penalty, 26 shown") << 25 << 1 << 0 << "26";
+    QTest::newRow("20 drifting down: no penalty, 19 shown") << 20 << 2 << 0 << "19";
+    QTest::newRow("26 drifting down: hot, 25 shown") << 26 << 2 << -3 << "25";
+    QTest::newRow("19 drifting up: cold, 20 shown") << 19 << 1 << -5 << "20";
+}
+
+void TestPlay::driftCrossingTheComfortBoundsCountsAtTheNextTick()
+{
+    QFETCH(int, temperature);
+    QFETCH(int, option);
+    QFETCH(int, points);
+    QFETCH(QString, shown);
+
+    Game g;
+    g.start();
+    g.form.ボタン対策2[option]->click();
+    g.form.state.temperature = qint16(temperature);
+    g.s.random.push({0.0, 0.7}); // the lamp stays; floor(5 × 0.7) = 3 moves the temperature
+    g.tick();
+    QCOMPARE(g.form.state.score, points);
+    QCOMPARE(g.form.ラベル温度->text(), shown);
+    QCOMPARE(int(g.form.state.temperature), shown.toInt());
+}
+
 void TestPlay::redLampCostsUntilReleased()
 {
     Game g;
@@ -304,6 +338,12 @@ void TestPlay::lampColourFromClock_data()
     QTest::newRow("below a half rounds down") << 43204.49 << uint(0x0);
     QTest::newRow("entry 9 is green again") << 43208.0 << uint(0xFF00);
     QTest::newRow("midnight") << 0.2 << uint(0xFF0000);
+    // Rows where n mod 9 and n mod 10 differ: the pick is among entries 1 to 9 only.
+    QTest::newRow("43209: entry 1, never entry 10 (red)") << 43209.0 << uint(0xFF0000);
+    QTest::newRow("43210: entry 2, not entry 1") << 43210.0 << uint(0xFF00);
+    QTest::newRow("43215: entry 7, not entry 6") << 43215.0 << uint(0xFFFF);
+    QTest::newRow("17 s past midnight: entry 9, not entry 8") << 17.0 << uint(0xFF00);
+    QTest::newRow("last second of the day: entry 9, never entry 10") << 86399.4 << uint(0xFF00);
 }
 
 void TestPlay::lampColourFromClock()

@@ -12,28 +12,13 @@ import xtest  # noqa: E402
 binary, xshot, check, out = sys.argv[1:5]
 
 
-def start(env):
-    """The game's process and window. On a loaded machine the X server now and then turns a
-    new client away at once; such a start is tried again."""
-    for _ in range(3):
-        proc = subprocess.Popen([binary], cwd=tempfile.mkdtemp(prefix="dreb-hidpi-"), env=env,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        end = time.monotonic() + 10
-        while time.monotonic() < end and proc.poll() is None and not xtest.windows(xtest.TITLE):
-            time.sleep(0.05)
-        if xtest.windows(xtest.TITLE):
-            return proc, xtest.windows(xtest.TITLE)[-1]
-        proc.kill()
-        proc.wait()
-    raise TimeoutError("no game window")
-
-
 sizes = {}
 for scale in (1, 2):
     env = dict(os.environ, QT_SCALE_FACTOR=str(scale))
     env.pop("QT_AUTO_SCREEN_SCALE_FACTOR", None)
     env.pop("QT_SCREEN_SCALE_FACTORS", None)
-    proc, win = start(env)
+    game = xtest.Game(binary, tempfile.mkdtemp(prefix="dreb-hidpi-"), env=env)
+    win = game.window
     try:
         time.sleep(0.3)
         # Start a game, so the gauge boxes have their line and dot; the shot is taken well
@@ -43,8 +28,7 @@ for scale in (1, 2):
         sizes[scale] = xtest.geometry(win)[2:]
         xtest.shot(xshot, win, os.path.join(out, "hidpi-%dx.png" % scale))
     finally:
-        proc.kill()
-        proc.wait()
+        game.kill()
     xtest.wait_gone(xtest.TITLE)
 
 print("window %dx%d at scale 1, %dx%d at scale 2" % (sizes[1] + sizes[2]))

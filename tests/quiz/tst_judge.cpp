@@ -29,7 +29,8 @@ struct Game : testing::EasyGame
         form.StartGame();
     }
 
-    // Judges the typed text; every pass of the pause moves the clock a quarter second on.
+    // Judges the typed text. The scripted clock stands still unless the test moves it, in
+    // its events' onPass, so that the pause can end.
     void judge(const QString &typed)
     {
         form.テキスト答え->setText(typed);
@@ -70,6 +71,8 @@ class TestJudge : public QObject
 private slots:
     void initTestCase() { testing::setUpTestApplication(); }
 
+    void realClickStartsJudgesOrDoesNothing_data();
+    void realClickStartsJudgesOrDoesNothing();
     void judgesTypedText_data();
     void judgesTypedText();
     void scoreStopsAtItsLimits_data();
@@ -79,10 +82,63 @@ private slots:
     void jammedBoxIsJudgedBlind();
     void pauseEnds_data();
     void pauseEnds();
+    void pauseEndsWhenTheClockFallsBelowItsStart_data();
+    void pauseEndsWhenTheClockFallsBelowItsStart();
+    void gameOverBoxOpenPastMidnightEndsThePause();
     void gameOverDuringPauseLeavesTitleScreenUsable();
     void windowClosedDuringPauseEndsJudging();
     void followOnLabelStartsAtQuestionsRightEdge();
 };
+
+void TestJudge::realClickStartsJudgesOrDoesNothing_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::addColumn<QString>("phase");
+    QTest::addColumn<int>("score");
+    QTest::addColumn<int>("judgings"); // pauses begun
+
+    QTest::newRow("title screen: a game starts, nothing is judged") << "title" << phase::playing << 0 << 0;
+    QTest::newRow("in a game: the answer is judged") << "game" << phase::playing << 10 << 1;
+    QTest::newRow("during the pause: nothing") << "pause" << phase::playing << 10 << 1;
+}
+
+// The start/answer button clicked with the mouse, as a player does.
+void TestJudge::realClickStartsJudgesOrDoesNothing()
+{
+    QFETCH(QString, when);
+    QFETCH(QString, phase);
+    QFETCH(int, score);
+    QFETCH(int, judgings);
+
+    Game g;
+    g.nextAddition(1, 1);
+    g.form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&g.form));
+    if (when != "title") {
+        g.startWithAddition(1, 1); // the first 1＋1 stays queued for after the judging
+        g.form.Timer1.setEnabled(false); // no real tick in between
+        g.form.テキスト答え->setText(QStringLiteral("2"));
+    }
+    int pausesBegun = 0;
+    g.s.events.onPass = [&] {
+        if (g.s.events.passes == 1) {
+            ++pausesBegun;
+            if (when == "pause")
+                QTest::mouseClick(g.form.ボタン解答, Qt::LeftButton);
+        }
+        g.s.clock.now += 0.25;
+    };
+    QTest::mouseClick(g.form.ボタン解答, Qt::LeftButton);
+
+    QCOMPARE(g.form.state.phase, phase);
+    QCOMPARE(g.form.state.score, score);
+    QCOMPARE(pausesBegun, judgings);
+    QCOMPARE(g.form.ラベル問題文->text(), QStringLiteral("1＋1"));
+    if (when == "title")
+        QCOMPARE(g.form.ボタン解答->text(), QStringLiteral("解答(&A)"));
+    else
+        QCOMPARE(g.s.events.passes, 5); // one pause from noon to past 12:00:01
+}
 
 void TestJudge::judgesTypedText_data()
 {
@@ -264,6 +320,59 @@ void TestJudge::pauseEnds()
     g.judge(QStringLiteral("2"));
     QCOMPARE(g.s.events.passes, passes);
     QVERIFY(g.form.ボタン解答->isEnabled());
+}
+
+void TestJudge::pauseEndsWhenTheClockFallsBelowItsStart_data()
+{
+    QTest::addColumn<double>("start");
+    QTest::addColumn<double>("afterFirstPass");
+
+    // Before the fix each of these looped until the next midnight.
+    QTest::newRow("clock set back an hour") << 43200.25 << 39600.25;
+    QTest::newRow("clock set back a tenth of a second") << 43200.5 << 43200.4;
+    QTest::newRow("clock set back to 00:00:05 just before midnight") << 86399.0 << 5.0;
+}
+
+void TestJudge::pauseEndsWhenTheClockFallsBelowItsStart()
+{
+    QFETCH(double, start);
+    QFETCH(double, afterFirstPass);
+
+    Game g;
+    g.startWithAddition(1, 1);
+    g.s.clock.now = start;
+    g.s.events.onPass = [&] {
+        g.s.clock.now = g.s.events.passes == 1 ? afterFirstPass : g.s.clock.now + 0.25;
+    };
+    g.judge(QStringLiteral("2"));
+    QCOMPARE(g.s.events.passes, 1);
+    QVERIFY(g.form.ボタン解答->isEnabled());
+}
+
+// Answered at 23:59:57 just before the line reaches the ground; the game-over box stays open
+// until 00:00:05, past the two seconds after midnight that the midnight test looks for.
+void TestJudge::gameOverBoxOpenPastMidnightEndsThePause()
+{
+    Game g;
+    g.startWithAddition(1, 1);
+    g.form.show();
+    g.form.state.altitude = 1300;
+    g.s.clock.now = 86397.0;
+    g.s.dialogs.whileOpen = [&](const testing::ScriptedDialogs::Box &) { g.s.clock.now = 5.0; };
+    g.s.events.onPass = [&] {
+        if (g.s.events.passes == 1) {
+            g.s.random.push({0.0, 0.0}); // the tick's lamp and temperature draws
+            g.form.Tick();
+        }
+        g.s.clock.now += 0.25;
+    };
+    g.judge(QStringLiteral("2"));
+
+    QCOMPARE(g.s.dialogs.boxes.size(), 1);
+    QCOMPARE(g.s.events.passes, 1);
+    QCOMPARE(g.form.state.phase, phase::title);
+    QVERIFY(g.form.ボタン解答->isEnabled());
+    QCOMPARE(g.form.ラベル判定->text(), QString());
 }
 
 void TestJudge::gameOverDuringPauseLeavesTitleScreenUsable()

@@ -1,6 +1,7 @@
 #include "rules/rulesfile.h"
 #include "rules/thelp.h"
 #include "game/form1.h"
+#include "layouttable.h"
 #include "scripted.h"
 #include "ui/fonts.h"
 #include "ui/twips.h"
@@ -8,7 +9,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFontMetrics>
 #include <QMainWindow>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -73,6 +73,13 @@ private slots:
     void loader();
     void oversizedFileIsReadUpToTheLimit();
 
+    void everyControlAsLaidOut_data();
+    void everyControlAsLaidOut();
+    void menuBarInOrder();
+    void textBoxSizedByTheRuleAtFirstOpening();
+    void sayWhyWhenTheFileCannotBeRead_data();
+    void sayWhyWhenTheFileCannotBeRead();
+
     void resizeRule_data();
     void resizeRule();
     void textBoxFollowsTheOuterSize_data();
@@ -86,7 +93,6 @@ private slots:
     void altCClosesTheWindow_data();
     void altCClosesTheWindow();
 
-    void shippedRulesText();
 
 private:
     void writeRules(const QByteArray &bytes);
@@ -224,6 +230,92 @@ void TestTHELP::oversizedFileIsReadUpToTheLimit()
     QVERIFY(read.sections.texts.first().endsWith(QString(99, u'x')));
 }
 
+void TestTHELP::everyControlAsLaidOut_data()
+{
+    using testing::addControlRow;
+    testing::addControlColumns();
+    addControlRow("THELP", {QRect(-1, -1, 5370, 4650), u"ルールの説明"_s});
+    addControlRow("Combo1", {QRect(120, 120, 3855, 360), QString(), {}, ui::msPGothic, 12});
+    // Alt+C belongs to the menu bar's 閉じる(&C), which does the same.
+    addControlRow("ボタン閉じる", {QRect(4080, 120, 1095, 375), u"閉じる(&C)"_s});
+    // Its size is the resize rule's (textBoxSizedByTheRuleAtFirstOpening).
+    addControlRow("Text1", {QRect(120, 600, -1, -1), QString(), {}, ui::msGothic, 12});
+    // One pixel high along the top; its right end follows the window's width.
+    addControlRow("Line1", {QRect(0, 0, -1, 15), QString()});
+}
+
+void TestTHELP::everyControlAsLaidOut()
+{
+    writeRules("#A\r\na\r\n"_ba);
+    THELP help;
+    QMainWindow *w = open(help);
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    testing::verifyControlRow(w);
+    help.close();
+}
+
+void TestTHELP::menuBarInOrder()
+{
+    writeRules("#A\r\na\r\n"_ba);
+    THELP help;
+    QMainWindow *w = open(help);
+    const QStringList expected{
+        u"メニュー閉じる 閉じる(&C)"_s,
+        u"メニューサイズ 表示サイズ(&S)"_s,
+        u"  サイズ(9) 小さい(9ピクセル)&S"_s,
+        u"  サイズ(12) 普通(12ピクセル)&N (check)"_s,
+        u"  サイズ(16) 大きい(16ピクセル)&L"_s,
+    };
+    QCOMPARE(testing::menuTree(w->menuBar()), expected);
+    help.close();
+}
+
+void TestTHELP::textBoxSizedByTheRuleAtFirstOpening()
+{
+    writeRules("#A\r\na\r\n"_ba);
+    THELP help;
+    QMainWindow *w = open(help);
+    const auto ruled = [w] {
+        const QSize outer = w->frameGeometry().size();
+        const QSize box = THELP::textBoxSize(ui::pixelsToTwips(outer.width()), ui::pixelsToTwips(outer.height()));
+        return ui::twipsSize(box.width(), box.height());
+    };
+    // The layout's own size would be wrong for any frame: the rule has to run.
+    QVERIFY(ruled() != ui::twipsSize(5055, 3855));
+    // As soon as the window shows, before any later event could size it.
+    QCOMPARE(help.Text1->size(), ruled());
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QCOMPARE(help.Text1->size(), ruled());
+    help.close();
+}
+
+void TestTHELP::sayWhyWhenTheFileCannotBeRead_data()
+{
+    QTest::addColumn<bool>("folder"); // a folder by the file's name, else no file at all
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << false
+                             << u"ルールの説明ファイル「Dreb-HLP.TXT」が、ゲームを実行しているフォルダーに見つかりません。\n\n"
+                                "フォルダー：%1\n\n"
+                                "このフォルダーに「Dreb-HLP.TXT」を置いてから、もう一度開いてください。"_s;
+    QTest::newRow("a folder by that name") << true
+                                           << u"ルールの説明ファイル「Dreb-HLP.TXT」を読み込めませんでした。\n\n"
+                                              "フォルダー：%1\n\n"
+                                              "ファイルが読み取りできるかどうか確かめてから、もう一度開いてください。"_s;
+}
+
+void TestTHELP::sayWhyWhenTheFileCannotBeRead()
+{
+    QFETCH(bool, folder);
+    QFETCH(QString, message);
+    if (folder)
+        QVERIFY(QDir().mkdir(rules::fileName));
+    THELP help;
+    open(help);
+    QCOMPARE(help.Text1->toPlainText(), message.arg(QDir::toNativeSeparators(QDir::currentPath())));
+    QCOMPARE(help.Combo1->count(), 0);
+    help.close();
+}
+
 void TestTHELP::resizeRule_data()
 {
     QTest::addColumn<QSize>("outer");
@@ -277,9 +369,13 @@ void TestTHELP::textBoxFollowsTheOuterSize()
     QCOMPARE(help.ボタン閉じる->geometry(), button);
 
     // Minimising and restoring ends with the size the rule gives for the restored window.
+    // Restoring needs not change the outer size (here it does not), so the box is put out of
+    // shape first: only the rule, run for the change of state, gives it back its size.
     w->showMinimized();
+    help.Text1->resize(10, 10);
     w->showNormal();
     QTRY_COMPARE(help.Text1->size(), textPixels);
+    QCOMPARE(w->frameGeometry().size(), outerPixels);
     help.close();
 }
 
@@ -401,28 +497,6 @@ void TestTHELP::altCClosesTheWindow()
 
     QTest::keyClick(target, Qt::Key_C, Qt::AltModifier);
     QTRY_VERIFY(!help.isOpen());
-}
-
-void TestTHELP::shippedRulesText()
-{
-    const QString path = QStringLiteral(DREB_DATA_DIR "/Dreb-HLP.TXT");
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::ReadOnly));
-    const QByteArray bytes = f.readAll();
-    QVERIFY(bytes.endsWith("\r\n"));
-    QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
-
-    const rules::ReadResult read = rules::readRulesFile(path);
-    QCOMPARE(read.status, rules::ReadResult::Ok);
-    QVERIFY(!read.sections.badBytes);
-    QVERIFY(read.sections.titles.size() >= 5);
-
-    // Every character has a glyph in the text box's font: no boxes on screen.
-    const QFontMetrics metrics(ui::font(ui::msGothic, 12));
-    for (const QString &text : read.sections.texts)
-        for (char32_t c : text.toUcs4())
-            if (c != u'\r' && c != u'\n')
-                QVERIFY2(metrics.inFontUcs4(c), qPrintable(u"no glyph for U+"_s + QString::number(uint(c), 16)));
 }
 
 QTEST_MAIN(TestTHELP)

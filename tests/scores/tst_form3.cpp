@@ -2,7 +2,9 @@
 
 #include "game/form1.h"
 #include "easygame.h"
+#include "layouttable.h"
 #include "scripted.h"
+#include "ui/fonts.h"
 
 #include <QDir>
 #include <QListWidget>
@@ -64,6 +66,8 @@ private slots:
     void init();
     void cleanup();
 
+    void everyControlAsLaidOut_data();
+    void everyControlAsLaidOut();
     void opensOnTheTimersLevel_data();
     void opensOnTheTimersLevel();
     void optionsRefillFromTheTableReadAtOpening();
@@ -100,6 +104,29 @@ void TestForm3::openRanking(const std::function<void()> &inside)
     m_game->form.メニューランキング_Click();
     QVERIFY(*ran);
     QVERIFY(!form3.isOpen());
+}
+
+void TestForm3::everyControlAsLaidOut_data()
+{
+    using testing::addControlRow;
+    testing::addControlColumns();
+    addControlRow("Form3", {QRect(-1, -1, 4680, 3525), QStringLiteral("ランキング表示")});
+    addControlRow("Label1", {QRect(120, 120, 2775, 495), QStringLiteral("得点ランキング"), {}, ui::msPGothic, 20.25, false,
+                             0xC00000});
+    addControlRow("Command1", {QRect(3240, 240, 1215, 375), QStringLiteral("了解(&P)"), QStringLiteral("P")});
+    addControlRow("Option1(0)", {QRect(240, 840, 1215, 255), QStringLiteral("ノーマル(&N)"), QStringLiteral("N")});
+    addControlRow("Option1(1)", {QRect(1680, 840, 1095, 255), QStringLiteral("ハード(&H)"), QStringLiteral("H")});
+    addControlRow("Option1(2)", {QRect(3000, 840, 1095, 255), QStringLiteral("おに(&S)"), QStringLiteral("S")});
+    addControlRow("List1", {QRect(120, 1320, 4335, 1950), QString(), {}, ui::msPGothic, 15.75});
+}
+
+void TestForm3::everyControlAsLaidOut()
+{
+    Form3 &form3 = m_game->form.form3();
+    form3.showModeless(&m_game->form);
+    QVERIFY(QTest::qWaitForWindowExposed(form3.window()));
+    testing::verifyControlRow(form3.window());
+    form3.close();
 }
 
 void TestForm3::opensOnTheTimersLevel_data()
@@ -176,8 +203,7 @@ void TestForm3::onlyOkCloses()
     Form3 &f = m_game->form.form3();
     const auto ran = testing::onNextModal([&](QWidget *w) {
         QVERIFY(QTest::qWaitForWindowActive(w));
-        QTest::keyClick(w, Qt::Key_Escape);
-        QTest::keyClick(w, Qt::Key_Return);
+        QTest::keyClick(w, Qt::Key_Escape); // Enter on each control: tst_enterkey
         QVERIFY(w->isVisible());
         QSignalSpy ok(f.Command1, &QPushButton::clicked);
         QTest::keyClick(w, Qt::Key_P, Qt::AltModifier);

@@ -13,7 +13,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -85,6 +87,9 @@ private slots:
     void recordsAndShowsTheLevel();
     void easyReadsTheFileAndDoesNothingElse();
     void failedWriteIsToldAndTheGameGoesOn();
+    void gameEndTellsOnceAboutTheScoreFile_data();
+    void gameEndTellsOnceAboutTheScoreFile();
+    void rankingFromTheMenuTellsOnce();
     void openRankingWindowIsRefreshedInPlace();
 
 private:
@@ -120,6 +125,9 @@ void TestRecordScore::recordsAndShowsTheLevel_data()
     QTest::newRow("Normal: a name of two spaces is kept")
         << 1500 << ScoreTable() << 0 << QStringList{QStringLiteral("  ")}
         << withLevel(1, {0, 0, 0, 0, 0}, {"", "", "", "", "  "}) << true;
+    QTest::newRow("Normal: a name of control characters only is Unknown")
+        << 1500 << ScoreTable() << 7 << QStringList{QStringLiteral("\t\r\n")}
+        << withLevel(1, {7, 0, 0, 0, 0}, {"Unknown", "", "", "", ""}) << true;
     QTest::newRow("Normal: a pasted line break is dropped")
         << 1500 << ScoreTable() << 5 << QStringList{QStringLiteral("Ta\r\nro\t")}
         << withLevel(1, {5, 0, 0, 0, 0}, {"Taro", "", "", "", ""}) << true;
@@ -219,6 +227,123 @@ void TestRecordScore::failedWriteIsToldAndTheGameGoesOn()
     // The ranking shows what the file still holds.
     QVERIFY(seen->opened);
     QCOMPARE(seen->lines, linesOf(before, 1));
+}
+
+void TestRecordScore::gameEndTellsOnceAboutTheScoreFile_data()
+{
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<qint32>("score"); // on Normal, whose table holds 500 to 100
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QString>("message");
+
+    const QString rebuilt = QStringLiteral("元のファイルは「Dreb-得点.DAT.bak」として残してあります。");
+    QTest::newRow("the name taken by a folder: nothing asked or written")
+        << "folder" << 1000 << false
+        << QStringLiteral("得点記録ファイル「Dreb-得点.DAT」を使えません。同じ名前のフォルダーまたはデバイスがあります。\r\n"
+                          "今回の得点は記録されていません。"
+                          "この名前のフォルダーなどを移すか名前を変えると、得点を記録できるようになります。");
+    QTest::newRow("a one-line file, the score enters")
+        << "one line" << 1000 << true
+        << QStringLiteral("得点記録ファイル「Dreb-得点.DAT」の内容が正しくありません（1 行しかありません。34 行必要です）。\r\n"
+                          "読み取れた記録をもとにファイルを作り直し、今回の得点も記録しました。")
+               + rebuilt;
+    QTest::newRow("a file cut after Normal, the score stays out")
+        << "cut after Normal" << 50 << false
+        << QStringLiteral("得点記録ファイル「Dreb-得点.DAT」の内容が正しくありません（12 行しかありません。34 行必要です）。\r\n"
+                          "読み取れた記録をもとにファイルを作り直しました。")
+               + rebuilt;
+    QTest::newRow("a write cut short by the file-size limit, the score enters")
+        << "file-size limit" << 1000 << true
+        << QStringLiteral("得点記録ファイル「Dreb-得点.DAT」に書き込めませんでした。ファイルの大きさが上限を超えてしまいます。\r\n"
+                          "今回の得点は記録されていません。これまでの記録はそのまま残っています。");
+    QTest::newRow("a folder without write permission, the score stays out")
+        << "read-only folder" << 50 << false
+        << QStringLiteral("得点記録ファイル「Dreb-得点.DAT」に書き込めませんでした。"
+                          "このファイルまたはフォルダーにアクセスする権限がありません。\r\n"
+                          "今回の得点は上位５位に入っていないので、記録は変わりません。これまでの記録はそのまま残っています。");
+}
+
+// One box says what went wrong and what it means for the game's score; the ranking window
+// that follows reads the same file and does not say it again.
+void TestRecordScore::gameEndTellsOnceAboutTheScoreFile()
+{
+    QFETCH(QString, fault);
+    QFETCH(qint32, score);
+    QFETCH(bool, asked);
+    QFETCH(QString, message);
+
+    const ScoreTable stored = withLevel(1, {500, 400, 300, 200, 100});
+    const QByteArray storedBytes = scorefile::toBytes(stored);
+    QByteArray lines = "Dreb Game\r\n";
+    if (fault == "cut after Normal") { // the title, Normal's header and its five entries
+        lines.clear();
+        for (const QByteArray &line : storedBytes.split('\n').mid(0, 12))
+            lines += line + '\n';
+    }
+    if (fault == "folder") {
+        QVERIFY(QDir().mkdir(scorefile::fileName));
+    } else {
+        QFile f(scorefile::fileName);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(fault == "one line" || fault == "cut after Normal" ? lines : storedBytes);
+    }
+    const QByteArray before = readAll(scorefile::fileName);
+    m_game->form.Timer1.setInterval(1500);
+    m_game->form.state.score = score;
+    m_game->s.dialogs.answers = {QStringLiteral("Taro")};
+    const auto seen = closeNextRanking(m_game->form.form3());
+
+    rlimit oldLimit{};
+    void (*oldHandler)(int) = nullptr;
+    bool wasRoot = false;
+    if (fault == "file-size limit") {
+        // Past the limit a write fails with EFBIG (the signal it would also raise is ignored).
+        oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        QVERIFY(::getrlimit(RLIMIT_FSIZE, &oldLimit) == 0);
+        rlimit small = oldLimit;
+        small.rlim_cur = 100;
+        QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+    } else if (fault == "read-only folder") {
+        ::chmod(QFile::encodeName(m_game->dir.path()).constData(), 0555);
+        // As root, permission bits do not stop a write: act as "nobody" meanwhile.
+        wasRoot = ::geteuid() == 0 && ::seteuid(65534) == 0;
+    }
+    m_game->form.RecordScore();
+    if (fault == "file-size limit") {
+        ::setrlimit(RLIMIT_FSIZE, &oldLimit);
+        std::signal(SIGXFSZ, oldHandler);
+    } else if (fault == "read-only folder") {
+        if (wasRoot)
+            QVERIFY(::seteuid(0) == 0);
+        ::chmod(QFile::encodeName(m_game->dir.path()).constData(), 0755);
+    }
+
+    QStringList kinds;
+    QStringList errors;
+    for (const auto &box : m_game->s.dialogs.boxes) {
+        kinds << box.kind;
+        if (box.kind == QLatin1String("error"))
+            errors << box.text;
+    }
+    QCOMPARE(kinds.contains(QStringLiteral("input")), asked);
+    QCOMPARE(errors, QStringList{message});
+    QVERIFY(seen->opened);
+    if (fault == "folder" || fault == "file-size limit" || fault == "read-only folder")
+        QCOMPARE(readAll(scorefile::fileName), before);
+    else
+        QCOMPARE(readAll(scorefile::backupName), before);
+}
+
+void TestRecordScore::rankingFromTheMenuTellsOnce()
+{
+    QVERIFY(QDir().mkdir(scorefile::fileName));
+    const auto seen = closeNextRanking(m_game->form.form3());
+    m_game->form.メニューランキング_Click();
+    QVERIFY(seen->opened);
+    QCOMPARE(m_game->s.dialogs.boxes.size(), 1);
+    QCOMPARE(m_game->s.dialogs.boxes[0].text,
+             QStringLiteral("得点記録ファイル「Dreb-得点.DAT」を使えません。同じ名前のフォルダーまたはデバイスがあります。\r\n"
+                            "この名前のフォルダーなどを移すか名前を変えると、得点を記録できるようになります。"));
 }
 
 // Opened from the menu during a game, the ranking window stays the only one when the game

@@ -5,9 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
+#include <cerrno>
 #include <csignal>
 #include <memory>
 #include <sys/resource.h>
@@ -144,7 +147,12 @@ private slots:
     void onlyRegularFilesAreReadOrWritten_data();
     void onlyRegularFilesAreReadOrWritten();
     void linkToRegularFileIsWrittenThrough();
+    void leftoversOfKilledSavesAreCleared_data();
+    void leftoversOfKilledSavesAreCleared();
     void problemsReachThePlayerOnce();
+    void reasonNamesTheCauseInJapanese_data();
+    void reasonNamesTheCauseInJapanese();
+    void messagesHaveNoEnglish();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -405,6 +413,7 @@ void TestScoreFile::readOnlyFolderKeepsOldFile()
         QCOMPARE(scorefile::load().table, sampleTable());
     }
     QVERIFY2(problem.contains(QStringLiteral("書き込めませんでした")), qPrintable(problem));
+    QVERIFY2(problem.contains(scorefile::reasonFor(EACCES)), qPrintable(problem));
     QCOMPARE(readAll(fileName), sampleBytes());
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{fileName});
 }
@@ -425,6 +434,7 @@ void TestScoreFile::writeFailingHalfWayKeepsOldFile()
     std::signal(SIGXFSZ, oldHandler);
 
     QVERIFY2(problem.contains(QStringLiteral("書き込めませんでした")), qPrintable(problem));
+    QVERIFY2(problem.contains(scorefile::reasonFor(EFBIG)), qPrintable(problem));
     QCOMPARE(readAll(fileName), sampleBytes());
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{fileName});
 }
@@ -470,10 +480,10 @@ void TestScoreFile::onlyRegularFilesAreReadOrWritten()
     QVERIFY(::lstat(name.constData(), &before) == 0);
 
     const scorefile::Parsed parsed = scorefile::load();
-    QVERIFY2(parsed.problem.contains(QStringLiteral("普通のファイルではありません")), qPrintable(parsed.problem));
+    QVERIFY2(parsed.problem.contains(scorefile::reasonFor(EISDIR)), qPrintable(parsed.problem));
     QCOMPARE(parsed.table, ScoreTable());
     const QString problem = scorefile::save(sampleTable());
-    QVERIFY2(problem.contains(QStringLiteral("普通のファイルではありません")), qPrintable(problem));
+    QVERIFY2(problem.contains(scorefile::reasonFor(EISDIR)), qPrintable(problem));
 
     struct stat after;
     QVERIFY(::lstat(name.constData(), &after) == 0);
@@ -495,6 +505,60 @@ void TestScoreFile::linkToRegularFileIsWrittenThrough()
     QCOMPARE(readAll(QStringLiteral("elsewhere/real.DAT")), scorefile::toBytes(ScoreTable()));
 }
 
+void TestScoreFile::leftoversOfKilledSavesAreCleared_data()
+{
+    QTest::addColumn<QString>("name"); // empty: the name Qt's own temporary file takes
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("removed");
+    const QString dat = fileName;
+    const QString bak = QStringLiteral("Dreb-得点.DAT.bak");
+    QTest::newRow("named by Qt as a save names it") << QString() << "file" << true;
+    QTest::newRow("score file's leftover") << dat + ".aB3xYz" << "file" << true;
+    QTest::newRow("backup's leftover") << bak + ".Qw9Rt2" << "file" << true;
+    QTest::newRow("five characters") << dat + ".abcde" << "file" << false;
+    QTest::newRow("seven characters") << dat + ".abcdefg" << "file" << false;
+    QTest::newRow("not letters or digits") << dat + ".abc-ef" << "file" << false;
+    QTest::newRow("no dot") << dat + "abcdef" << "file" << false;
+    QTest::newRow("another game's file") << QStringLiteral("Other.DAT.abcdef") << "file" << false;
+    QTest::newRow("the backup itself") << bak << "file" << false;
+    QTest::newRow("folder of the pattern") << dat + ".dirABC" << "folder" << false;
+    QTest::newRow("link of the pattern") << dat + ".lnkABC" << "link" << false;
+    QTest::newRow("another user's file") << dat + ".usrABC" << "foreign" << false;
+}
+
+// A save killed between writing its temporary file and renaming it leaves that file behind;
+// the next save removes it, and nothing else.
+void TestScoreFile::leftoversOfKilledSavesAreCleared()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(bool, removed);
+    if (name.isEmpty()) {
+        QTemporaryFile qtNamed(fileName);
+        qtNamed.setAutoRemove(false);
+        QVERIFY(qtNamed.open());
+        name = QFileInfo(qtNamed.fileName()).fileName();
+    } else if (kind == "folder") {
+        QVERIFY(QDir().mkdir(name));
+    } else if (kind == "link") {
+        writeFile(QStringLiteral("target"), "kept");
+        QVERIFY(QFile::link(QStringLiteral("target"), name));
+    } else {
+        writeFile(name, "half a save");
+    }
+    if (kind == "foreign") {
+        if (::geteuid() != 0)
+            QSKIP("only root can give a file to another user");
+        QCOMPARE(::chown(QFile::encodeName(name).constData(), 65534, 65534), 0);
+    }
+    QCOMPARE(scorefile::save(sampleTable()), QString());
+    struct stat st;
+    QCOMPARE(::lstat(QFile::encodeName(name).constData(), &st) != 0, removed);
+    if (kind == "link")
+        QCOMPARE(readAll(QStringLiteral("target")), QByteArray("kept"));
+    QCOMPARE(readAll(fileName), sampleBytes());
+}
+
 void TestScoreFile::problemsReachThePlayerOnce()
 {
     testing::ScriptedDialogs dialogs;
@@ -510,6 +574,61 @@ void TestScoreFile::problemsReachThePlayerOnce()
     QVERIFY(QDir().mkdir(fileName));
     QVERIFY(!WriteScoreFile(sampleTable(), dialogs, nullptr));
     QCOMPARE(dialogs.boxes.size(), 2);
+}
+
+void TestScoreFile::reasonNamesTheCauseInJapanese_data()
+{
+    QTest::addColumn<int>("error");
+    QTest::addColumn<QString>("reason");
+
+    const QString permission = QStringLiteral("このファイルまたはフォルダーにアクセスする権限がありません。");
+    const QString takenName = QStringLiteral("同じ名前のフォルダーまたはデバイスがあります。");
+    const QString inUse = QStringLiteral("ファイルがほかのプログラムで使用中です。");
+    QTest::newRow("no permission") << EACCES << permission;
+    QTest::newRow("operation not permitted") << EPERM << permission;
+    QTest::newRow("read-only medium") << EROFS << QStringLiteral("ディスクが読み取り専用になっています。");
+    QTest::newRow("disk full") << ENOSPC << QStringLiteral("ディスクの空き容量が足りません。");
+    QTest::newRow("quota exceeded") << EDQUOT
+                                    << QStringLiteral("ディスクの使用量が割り当て（クォータ）の上限に達しています。");
+    QTest::newRow("file too large") << EFBIG << QStringLiteral("ファイルの大きさが上限を超えてしまいます。");
+    QTest::newRow("name taken by a folder") << EISDIR << takenName;
+    QTest::newRow("name taken by a socket or device") << ENXIO << takenName;
+    QTest::newRow("no such device") << ENODEV << takenName;
+    QTest::newRow("file in use by a running program") << ETXTBSY << inUse;
+    QTest::newRow("file busy") << EBUSY << inUse;
+    QTest::newRow("no error number") << 0 << QStringLiteral("原因の分からないエラーが起きました。");
+    QTest::newRow("anything else gives its number")
+        << EIO << QStringLiteral("予期しないエラーが起きました（エラー番号 %1）。").arg(EIO);
+}
+
+void TestScoreFile::reasonNamesTheCauseInJapanese()
+{
+    QFETCH(int, error);
+    QFETCH(QString, reason);
+    QCOMPARE(scorefile::reasonFor(error), reason);
+}
+
+// Every message the player can get about the file, in every combination: no English in
+// them but the file names.
+void TestScoreFile::messagesHaveNoEnglish()
+{
+    using Kind = scorefile::Fault::Kind;
+    QList<scorefile::Fault> faults;
+    for (Kind kind : {Kind::None, Kind::NotAFile, Kind::CannotRead, Kind::Malformed, Kind::CannotKeepOriginal,
+                      Kind::CannotWrite})
+        for (int error : {0, EACCES, EROFS, ENOSPC, EDQUOT, EFBIG, EISDIR, ETXTBSY, EIO})
+            faults.append({kind, error, QStringLiteral("3 行目に得点の数字がありません")});
+    QStringList messages;
+    for (const scorefile::Fault &read : faults) {
+        messages << scorefile::readMessage(read) << scorefile::writeMessage(read);
+        for (const scorefile::Fault &write : faults)
+            for (bool entered : {false, true})
+                messages << scorefile::gameEndMessage(read, write, entered);
+    }
+    for (QString text : messages) {
+        text.remove(scorefile::backupName).remove(scorefile::fileName);
+        QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(text));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestScoreFile)

@@ -69,6 +69,7 @@ W *child(QWidget *window, const char *name)
 
 int main(int argc, char *argv[])
 {
+    ui::setUpProcess();
     QApplication app(argc, argv);
     ui::setUpApplication(app);
     const double minutes = argc > 1 ? QString::fromLocal8Bit(argv[1]).toDouble() : 10;

@@ -11,9 +11,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
+#include <QSet>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -119,6 +120,14 @@ int check(const char *dir)
     return 0;
 }
 
+// Every name in the folder but the score file's.
+QStringList othersBeside(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    names.removeAll(scorefile::fileName);
+    return names;
+}
+
 int test(int kills)
 {
     QTemporaryDir dir;
@@ -149,6 +158,8 @@ int test(int kills)
     int seen[2] = {0, 0};
     int insideSave = 0;
     int leftovers = 0;
+    int mostAtOnce = 0;
+    QSet<QString> leftNames;
     unsigned long saves = 0;
     for (int k = 1; k <= kills; ++k) {
         int ready[2];
@@ -196,19 +207,31 @@ int test(int kills)
         }
         ++seen[which];
         // A kill at the wrong moment of a save leaves its temporary file beside the score
-        // file; it is counted and cleared, so the folder does not fill up.
-        const QStringList others = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System).filter(
-            QRegularExpression(QStringLiteral("^(?!") + QRegularExpression::escape(scorefile::fileName) + QStringLiteral("$)")));
-        if (!others.isEmpty()) {
-            ++leftovers;
-            for (const QString &name : others)
-                QFile::remove(dir.filePath(name));
+        // file; the writer's next save clears it, so the folder must not fill up.
+        const QStringList others = othersBeside(dir.path());
+        for (const QString &name : others) {
+            if (!leftNames.contains(name)) {
+                leftNames.insert(name);
+                ++leftovers;
+            }
         }
+        mostAtOnce = std::max(mostAtOnce, int(others.size()));
+    }
+    // One save as the game makes it clears whatever the last kills left.
+    const QStringList beforeLast = othersBeside(dir.path());
+    FailOnMessage dialogs;
+    if (!QDir::setCurrent(dir.path()) || !WriteScoreFile(table(false), dialogs, nullptr))
+        return 2;
+    if (const QStringList remaining = othersBeside(dir.path()); !remaining.isEmpty()) {
+        std::fprintf(stderr, "after one more save, files beside the score file remain: %s\n",
+                     qPrintable(remaining.join(QStringLiteral(", "))));
+        return 1;
     }
     std::printf("%d kills, %d of them inside a save, %lu saves finished in all: the file was whole "
                 "every time (first table %d times, second table %d times); %d kills left a "
-                "temporary file beside it\n",
-                kills, insideSave, saves, seen[0], seen[1], leftovers);
+                "temporary file beside it, at most %d there at once; one more save left none of "
+                "the %d found after the last kill\n",
+                kills, insideSave, saves, seen[0], seen[1], leftovers, mostAtOnce, int(beforeLast.size()));
     return 0;
 }
 

@@ -52,7 +52,10 @@ void ScriptedDialogs::beep() { ++beeps; }
 
 void ScriptedEvents::doEvents()
 {
-    ++passes;
+    if (++passes > maxPasses)
+        qFatal("the pause made %d passes without ending: does the test move the scripted clock on "
+               "in onPass?",
+               maxPasses);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
     if (onPass)
         onPass();

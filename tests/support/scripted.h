@@ -55,11 +55,14 @@ public:
     void beep() override;
 };
 
-// Processes real pending events; each call also runs `onPass` (to move a scripted clock on).
+// Processes real pending events; each call also runs `onPass`. Nothing moves the scripted
+// clock on by itself: a pause whose test forgets to move it in `onPass` would never end, so
+// after `maxPasses` passes the test stops with a message instead of hanging.
 class ScriptedEvents : public ui::Events
 {
 public:
     int passes = 0;
+    int maxPasses = 10000;
     std::function<void()> onPass;
     void doEvents() override;
     void idle(int maxMs) override;

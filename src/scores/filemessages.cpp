@@ -1,0 +1,121 @@
+#include "scores/scorefile.h"
+
+#include <QStringList>
+
+#include <cerrno>
+
+namespace scorefile {
+
+QString reasonFor(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("このファイルまたはフォルダーにアクセスする権限がありません。");
+    case EROFS:
+        return QStringLiteral("ディスクが読み取り専用になっています。");
+    case ENOSPC:
+        return QStringLiteral("ディスクの空き容量が足りません。");
+    case EDQUOT:
+        return QStringLiteral("ディスクの使用量が割り当て（クォータ）の上限に達しています。");
+    case EFBIG:
+        return QStringLiteral("ファイルの大きさが上限を超えてしまいます。");
+    case EISDIR:
+    case ENXIO:
+    case ENODEV:
+        return QStringLiteral("同じ名前のフォルダーまたはデバイスがあります。");
+    case ETXTBSY:
+    case EBUSY:
+        return QStringLiteral("ファイルがほかのプログラムで使用中です。");
+    case 0:
+        return QStringLiteral("原因の分からないエラーが起きました。");
+    }
+    return QStringLiteral("予期しないエラーが起きました（エラー番号 %1）。").arg(error);
+}
+
+namespace {
+
+using Kind = Fault::Kind;
+
+// The first line: what went wrong, and why.
+QString whatWentWrong(const Fault &f)
+{
+    switch (f.kind) {
+    case Kind::None:
+        break;
+    case Kind::NotAFile:
+        return QStringLiteral("得点記録ファイル「%1」を使えません。").arg(fileName) + reasonFor(f.error);
+    case Kind::CannotRead:
+        return QStringLiteral("得点記録ファイル「%1」を読み込めませんでした。").arg(fileName) + reasonFor(f.error);
+    case Kind::Malformed:
+        return QStringLiteral("得点記録ファイル「%1」の内容が正しくありません（%2）。").arg(fileName, f.detail);
+    case Kind::CannotKeepOriginal:
+        return QStringLiteral("得点記録ファイル「%1」を書き直す前に、元のファイルを「%2」として残せませんでした。")
+                   .arg(fileName, backupName)
+               + reasonFor(f.error);
+    case Kind::CannotWrite:
+        return QStringLiteral("得点記録ファイル「%1」に書き込めませんでした。").arg(fileName) + reasonFor(f.error);
+    }
+    return QString();
+}
+
+const QString crlf = QStringLiteral("\r\n");
+
+QString moveTheNameAway()
+{
+    return QStringLiteral("この名前のフォルダーなどを移すか名前を変えると、得点を記録できるようになります。");
+}
+
+} // namespace
+
+QString readMessage(const Fault &read)
+{
+    switch (read.kind) {
+    case Kind::None:
+        return QString();
+    case Kind::NotAFile:
+        return whatWentWrong(read) + crlf + moveTheNameAway();
+    case Kind::Malformed:
+        return whatWentWrong(read) + crlf
+               + QStringLiteral("読み取れた記録だけを使います。次に得点を記録するとき、元のファイルは「%1」として残します。")
+                     .arg(backupName);
+    default:
+        return whatWentWrong(read) + crlf + QStringLiteral("このままでは得点を記録できません。");
+    }
+}
+
+QString writeMessage(const Fault &write)
+{
+    if (!write.failed())
+        return QString();
+    QString text = whatWentWrong(write) + crlf + QStringLiteral("今回の記録は保存されていません。");
+    if (write.kind == Kind::NotAFile)
+        return text + moveTheNameAway();
+    return text + QStringLiteral("元のファイルはそのまま残っています。");
+}
+
+QString gameEndMessage(const Fault &read, const Fault &write, bool scoreEntered)
+{
+    if (read.unreadable()) {
+        // Nothing was written: the table read was empty, and writing it would lose the file.
+        QString text = whatWentWrong(read) + crlf + QStringLiteral("今回の得点は記録されていません。");
+        return read.kind == Kind::NotAFile ? text + moveTheNameAway() : text;
+    }
+    QStringList lines;
+    if (read.failed())
+        lines << whatWentWrong(read);
+    if (write.failed()) {
+        lines << whatWentWrong(write);
+        const QString before = read.failed() ? QStringLiteral("元のファイル") : QStringLiteral("これまでの記録");
+        lines << (scoreEntered ? QStringLiteral("今回の得点は記録されていません。")
+                               : QStringLiteral("今回の得点は上位５位に入っていないので、記録は変わりません。"))
+                     + QStringLiteral("%1はそのまま残っています。").arg(before);
+    } else if (read.failed()) {
+        lines << (scoreEntered ? QStringLiteral("読み取れた記録をもとにファイルを作り直し、今回の得点も記録しました。")
+                               : QStringLiteral("読み取れた記録をもとにファイルを作り直しました。"))
+                     + QStringLiteral("元のファイルは「%1」として残してあります。").arg(backupName);
+    }
+    return lines.join(crlf);
+}
+
+} // namespace scorefile
