@@ -208,9 +208,9 @@ void Form1::buildLayout()
     setStatusBar(パネル);
 
     // The stand-in fonts run a pixel or two wider than the ones the boxes were drawn for:
-    // these labels grow just enough to hold their captions whole. (The mark, lamp and level
-    // labels have room to spare, and measuring them here would load their large fonts
-    // before the window is even shown.)
+    // these labels grow just enough to hold their captions whole, the temperature in its
+    // own 24-point font. (The mark, lamp and level labels have room to spare, so their
+    // large fonts are not loaded before the window is shown.)
     for (ui::Label *label : {ラベル答え, Label5, Label6, Label8, Label9, Label11, ラベル温度})
         label->growToFit({label->text()});
     ラベル問題文2->growToFit({QStringLiteral("For Windows95"), QStringLiteral("の答えは？")});
