@@ -23,8 +23,6 @@ constexpr int positionBoxSize = 1800;
 constexpr int dotRadius = 50;
 constexpr int step = 100;
 
-enum Reason : qint16 { Ceiling = 1, Ground = 2, Frozen = 3, HeatStroke = 4, LowScore = 5, OffTheBox = 6 };
-
 } // namespace
 
 void Form1::StartGame()
@@ -62,10 +60,14 @@ void Form1::Tick()
     }
 
     // Temperature bounds come before the drift, so a bad value shows for one interval.
-    if (state.temperature < 0)
-        return GameOver(Frozen);
-    if (state.temperature >= 40)
-        return GameOver(HeatStroke);
+    if (state.temperature < 0) {
+        GameOver(GameOverReason::Frozen);
+        return;
+    }
+    if (state.temperature >= 40) {
+        GameOver(GameOverReason::HeatStroke);
+        return;
+    }
     if (state.temperature < 20)
         state.score = quiz::addPoints(state.score, -5);
     if (state.temperature > 25)
@@ -85,10 +87,14 @@ void Form1::Tick()
 
     state.altitude += state.climbing ? -step : step;
     DrawAltimeter();
-    if (state.altitude < 0)
-        return GameOver(Ceiling);
-    if (state.altitude >= 1400)
-        return GameOver(Ground);
+    if (state.altitude < 0) {
+        GameOver(GameOverReason::Ceiling);
+        return;
+    }
+    if (state.altitude >= 1400) {
+        GameOver(GameOverReason::Ground);
+        return;
+    }
 
     if (!state.movingDown)
         state.dotY = qint16(state.dotY - step);
@@ -99,15 +105,21 @@ void Form1::Tick()
     if (state.movingDown)
         state.dotY = qint16(state.dotY + step);
     DrawPosition();
-    if (state.dotX < 0 || state.dotX >= positionBoxSize)
-        return GameOver(OffTheBox);
-    if (state.dotY < 0 || state.dotY >= positionBoxSize)
-        return GameOver(OffTheBox);
+    if (state.dotX < 0 || state.dotX >= positionBoxSize) {
+        GameOver(GameOverReason::OffTheBox);
+        return;
+    }
+    if (state.dotY < 0 || state.dotY >= positionBoxSize) {
+        GameOver(GameOverReason::OffTheBox);
+        return;
+    }
 
     パネル->setText(quiz::scoreStatusText(state.score));
     // Last, so a gauge failing on the same tick gives its own reason.
-    if (state.score <= -500)
-        return GameOver(LowScore);
+    if (state.score <= -500) {
+        GameOver(GameOverReason::LowScore);
+        return;
+    }
 }
 
 void Form1::ボタン対策1_Click(int index)
