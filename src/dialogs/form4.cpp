@@ -29,7 +29,7 @@ QWidget *Form4::build(QWidget *owner)
 
     Label1 = label(w, QStringLiteral("Label1"), QStringLiteral("Dreb Game"), 120, 120, 1695, 375);
     Label1->setFont(ui::font(ui::msPGothic, 15.75, true));
-    ui::setForeColor(Label1, 0xC00000);
+    ui::setForeColor(Label1, ui::headingColor);
     Label2 = label(w, QStringLiteral("Label2"), QStringLiteral("For Windows95"), 1920, 240, 1335, 255);
 
     Line1 = new QFrame(w);

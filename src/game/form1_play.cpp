@@ -13,10 +13,6 @@
 
 namespace {
 
-constexpr ui::ColorNumber questionColor = 0xC000C0;
-constexpr ui::ColorNumber heatingColor = 0x80FF;
-constexpr ui::ColorNumber coolingColor = 0xFF0000;
-constexpr ui::ColorNumber releasedAlarmColor = 0xC0C0C0;
 
 constexpr int altimeterWidth = 1335;
 constexpr int positionBoxSize = 1800;
@@ -135,18 +131,18 @@ void Form1::ボタン対策2_Click(int index)
 {
     if (index == 1) {
         state.heaterStep = 1;
-        ui::setForeColor(ラベル温度, heatingColor);
+        ui::setForeColor(ラベル温度, ui::heatingColor);
     }
     if (index == 2) {
         state.heaterStep = -1;
-        ui::setForeColor(ラベル温度, coolingColor);
+        ui::setForeColor(ラベル温度, ui::coolingColor);
     }
     テキスト答え->setFocus();
 }
 
 void Form1::ボタン対策3_Click()
 {
-    ui::setForeColor(ラベル警報, releasedAlarmColor);
+    ui::setForeColor(ラベル警報, ui::releasedAlarmColor);
     テキスト答え->setFocus();
 }
 
@@ -173,7 +169,7 @@ void Form1::ボタン対策5_Click()
 {
     ボタン対策5->setEnabled(false);
     ui::setBackColor(テキスト答え, ui::white);
-    ui::setForeColor(ラベル問題文, questionColor);
+    ui::setForeColor(ラベル問題文, ui::questionColor);
     // 4, 10, 22 to 30 or 60, each one time in twelve.
     qint16 countdown = qint16(20 + std::floor(12 * services().random.next()));
     if (countdown == 20)
