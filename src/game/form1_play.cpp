@@ -185,7 +185,8 @@ void Form1::ボタン対策5_Click()
 void Form1::DrawAltimeter()
 {
     高度計->cls();
-    const int y = qRound(state.altitude);
+    // The altitude becomes a whole twip by the game's one rounding rule.
+    const int y = int(quiz::roundHalfEven(state.altitude));
     高度計->line(0, y, altimeterWidth, y, ui::red);
 }
 
