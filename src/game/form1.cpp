@@ -281,7 +281,7 @@ void Form1::ResetToTitle()
 {
     m_services.random.reseed(m_services.clock.secondsSinceMidnight());
     Timer1.setEnabled(false);
-    ラベル問題文->setCaption(QStringLiteral("Dreb Game"));
+    ラベル問題文->setText(QStringLiteral("Dreb Game"));
     ラベル問題文2->setText(QStringLiteral("For Windows95"));
     ラベル問題文2->move(ラベル問題文->x() + ラベル問題文->width(), ラベル問題文2->y());
     setAnswerLocked(true);

@@ -14,7 +14,7 @@ void Form1::NewQuestion()
 {
     const quiz::Question q = quiz::makeQuestion(services().random);
     state.answer = q.answer;
-    ラベル問題文->setCaption(q.text);
+    ラベル問題文->setText(q.text);
     ラベル問題文2->move(ラベル問題文->x() + ラベル問題文->width(), ラベル問題文2->y());
 }
 
