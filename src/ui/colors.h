@@ -40,7 +40,4 @@ ColorNumber foreColor(const QWidget *w);
 void setBackColor(QWidget *w, ColorNumber n);
 ColorNumber backColor(const QWidget *w);
 
-// Paints the widget again from its stored numbers, e.g. after the palette changed.
-void reapplyColors(QWidget *w);
-
 } // namespace ui
