@@ -56,12 +56,8 @@ void Form1::Tick()
     }
 
     // Temperature bounds come before the drift, so a bad value shows for one interval.
-    if (state.temperature < 0) {
-        GameOver(GameOverReason::Frozen);
-        return;
-    }
-    if (state.temperature >= 40) {
-        GameOver(GameOverReason::HeatStroke);
+    if (state.temperature < 0 || state.temperature >= 40) {
+        GameOver(state.temperature < 0 ? GameOverReason::Frozen : GameOverReason::HeatStroke);
         return;
     }
     if (state.temperature < 20)
@@ -83,12 +79,8 @@ void Form1::Tick()
 
     state.altitude += state.climbing ? -step : step;
     DrawAltimeter();
-    if (state.altitude < 0) {
-        GameOver(GameOverReason::Ceiling);
-        return;
-    }
-    if (state.altitude >= 1400) {
-        GameOver(GameOverReason::Ground);
+    if (state.altitude < 0 || state.altitude >= 1400) {
+        GameOver(state.altitude < 0 ? GameOverReason::Ceiling : GameOverReason::Ground);
         return;
     }
 
@@ -101,21 +93,15 @@ void Form1::Tick()
     if (state.movingDown)
         state.dotY = qint16(state.dotY + step);
     DrawPosition();
-    if (state.dotX < 0 || state.dotX >= positionBoxSize) {
-        GameOver(GameOverReason::OffTheBox);
-        return;
-    }
-    if (state.dotY < 0 || state.dotY >= positionBoxSize) {
+    if (state.dotX < 0 || state.dotX >= positionBoxSize || state.dotY < 0 || state.dotY >= positionBoxSize) {
         GameOver(GameOverReason::OffTheBox);
         return;
     }
 
     パネル->setText(quiz::scoreStatusText(state.score));
     // Last, so a gauge failing on the same tick gives its own reason.
-    if (state.score <= -500) {
+    if (state.score <= -500)
         GameOver(GameOverReason::LowScore);
-        return;
-    }
 }
 
 void Form1::ボタン対策1_Click(int index)
