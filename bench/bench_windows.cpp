@@ -53,17 +53,6 @@ const struct
 
 bool named(QWidget *w, const char *name) { return w->objectName() == QLatin1String(name); }
 
-QAbstractButton *okOf(QWidget *box)
-{
-    auto *buttons = box ? box->findChild<QDialogButtonBox *>() : nullptr;
-    QAbstractButton *ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
-    if (!ok) {
-        std::fprintf(stderr, "bench_windows: the open box has no OK button\n");
-        std::exit(1);
-    }
-    return ok;
-}
-
 std::vector<opening::Scenario> scenarios(Form1 &form)
 {
     int games = 0;
@@ -84,13 +73,13 @@ std::vector<opening::Scenario> scenarios(Form1 &form)
                  form.state.temperature = 40;
                  form.state.score = 1000 + games++;
              }},
-            {"name box after a game over", [] { okOf(QApplication::activeModalWidget())->click(); },
+            {"name box after a game over", [] { opening::okButton(QApplication::activeModalWidget())->click(); },
              [](QWidget *w) { return qobject_cast<QInputDialog *>(w); }},
             {"ranking window after the name",
              [] {
                  QWidget *box = QApplication::activeModalWidget();
                  box->findChild<QLineEdit *>()->setText(QStringLiteral("ベンチ"));
-                 okOf(box)->click();
+                 opening::okButton(box)->click();
              },
              [](QWidget *w) { return named(w, "Form3"); }},
             {"title screen after the last box", [&] { form.form3().Command1->click(); },

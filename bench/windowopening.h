@@ -5,7 +5,9 @@
 // (dreb-floor --windows) run this same driver, so their figures compare like with like.
 // Qt only: the floor links nothing of the game.
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
@@ -70,6 +72,18 @@ inline void hushSizeHintWarnings()
         if (!text.contains(QLatin1String("does not support propagateSizeHints")) && previous)
             previous(type, context, text);
     });
+}
+
+// The OK button of the open box (a QMessageBox or a QInputDialog); the bench stops without one.
+inline QAbstractButton *okButton(QWidget *box)
+{
+    auto *buttons = box ? box->findChild<QDialogButtonBox *>() : nullptr;
+    QAbstractButton *ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+    if (!ok) {
+        std::fprintf(stderr, "window-opening bench: the open box has no OK button\n");
+        std::exit(1);
+    }
+    return ok;
 }
 
 inline double median(std::vector<double> values)

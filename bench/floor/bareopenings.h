@@ -239,17 +239,6 @@ inline QAbstractButton *button(QWidget *window, const char *name)
     return b;
 }
 
-inline QAbstractButton *ok(QWidget *box)
-{
-    auto *buttons = box ? box->findChild<QDialogButtonBox *>() : nullptr;
-    QAbstractButton *b = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
-    if (!b) {
-        std::fprintf(stderr, "dreb-floor: the open box has no OK button\n");
-        std::exit(1);
-    }
-    return b;
-}
-
 // Times the openings as bench_windows does for the game and writes the samples to `out`.
 inline int timeOpenings(QMainWindow &window, TitleControls title, const char *out, int rounds, const char *rulesFile)
 {
@@ -272,13 +261,13 @@ inline int timeOpenings(QMainWindow &window, TitleControls title, const char *ou
         {
             {"game-over box", [&] { gameOver(window, title); }, [](QWidget *w) { return qobject_cast<QMessageBox *>(w); },
              [&] { showPlaying(title); }},
-            {"name box after a game over", [] { ok(QApplication::activeModalWidget())->click(); },
+            {"name box after a game over", [] { opening::okButton(QApplication::activeModalWidget())->click(); },
              [](QWidget *w) { return qobject_cast<QInputDialog *>(w); }},
             {"ranking window after the name",
              [] {
                  QWidget *box = QApplication::activeModalWidget();
                  box->findChild<QLineEdit *>()->setText(QStringLiteral("ベンチ"));
-                 ok(box)->click();
+                 opening::okButton(box)->click();
              },
              bareNamed},
             {"title screen after the last box", closeModal, [&](QWidget *w) { return w == &window; }},
