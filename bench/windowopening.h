@@ -13,6 +13,7 @@
 #include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
