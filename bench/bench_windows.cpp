@@ -73,15 +73,8 @@ std::vector<opening::Scenario> scenarios(Form1 &form)
                  form.state.temperature = 40;
                  form.state.score = 1000 + games++;
              }},
-            {"name box after a game over", [] { opening::okButton(QApplication::activeModalWidget())->click(); },
-             [](QWidget *w) { return qobject_cast<QInputDialog *>(w); }},
-            {"ranking window after the name",
-             [] {
-                 QWidget *box = QApplication::activeModalWidget();
-                 box->findChild<QLineEdit *>()->setText(QStringLiteral("ベンチ"));
-                 opening::okButton(box)->click();
-             },
-             [](QWidget *w) { return named(w, "Form3"); }},
+            opening::nameBoxAfterGameOver(),
+            opening::rankingAfterName([](QWidget *w) { return named(w, "Form3"); }),
             {"title screen after the last box", [&] { form.form3().Command1->click(); },
              [&](QWidget *w) { return w == &form; }},
         },

@@ -11,6 +11,8 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPushButton>
@@ -85,6 +87,25 @@ inline QAbstractButton *okButton(QWidget *box)
         std::exit(1);
     }
     return ok;
+}
+
+// The steps of a game's end that both sides take alike: OK on the game-over box, which
+// opens the name box; a name typed and OK, which opens the ranking window.
+inline Step nameBoxAfterGameOver()
+{
+    return {QStringLiteral("name box after a game over"), [] { okButton(QApplication::activeModalWidget())->click(); },
+            [](QWidget *w) { return qobject_cast<QInputDialog *>(w) != nullptr; }};
+}
+
+inline Step rankingAfterName(std::function<bool(QWidget *)> isRanking)
+{
+    return {QStringLiteral("ranking window after the name"),
+            [] {
+                QWidget *box = QApplication::activeModalWidget();
+                box->findChild<QLineEdit *>()->setText(QStringLiteral("ベンチ"));
+                okButton(box)->click();
+            },
+            std::move(isRanking)};
 }
 
 inline double median(std::vector<double> values)

@@ -261,15 +261,8 @@ inline int timeOpenings(QMainWindow &window, TitleControls title, const char *ou
         {
             {"game-over box", [&] { gameOver(window, title); }, [](QWidget *w) { return qobject_cast<QMessageBox *>(w); },
              [&] { showPlaying(title); }},
-            {"name box after a game over", [] { opening::okButton(QApplication::activeModalWidget())->click(); },
-             [](QWidget *w) { return qobject_cast<QInputDialog *>(w); }},
-            {"ranking window after the name",
-             [] {
-                 QWidget *box = QApplication::activeModalWidget();
-                 box->findChild<QLineEdit *>()->setText(QStringLiteral("ベンチ"));
-                 opening::okButton(box)->click();
-             },
-             bareNamed},
+            opening::nameBoxAfterGameOver(),
+            opening::rankingAfterName(bareNamed),
             {"title screen after the last box", closeModal, [&](QWidget *w) { return w == &window; }},
         },
     };
