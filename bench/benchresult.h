@@ -8,7 +8,8 @@
 #include <cstdio>
 
 // The results of one benchmark program, written as JSON for bench/run.sh to gather:
-// {"bench": name, "metrics": [{"name", "value", "unit", "limit" (optional)}]}.
+// {"bench": name, "metrics": [{"name", "value", "unit", "limit" (optional)}], "details": [...]}:
+// run.sh prints the metrics in its table; details, of the same shape, only go to results.json.
 class BenchResult
 {
 public:
@@ -23,10 +24,18 @@ public:
         m_metrics.append(m);
     }
 
+    void detail(const QString &name, double value, const QString &unit)
+    {
+        m_details.append(
+            QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("value"), value}, {QStringLiteral("unit"), unit}});
+    }
+
     // Writes the file named on the command line (or prints the JSON without one).
     int write(int argc, char **argv) const
     {
-        const QJsonObject root{{QStringLiteral("bench"), m_bench}, {QStringLiteral("metrics"), m_metrics}};
+        QJsonObject root{{QStringLiteral("bench"), m_bench}, {QStringLiteral("metrics"), m_metrics}};
+        if (!m_details.isEmpty())
+            root.insert(QStringLiteral("details"), m_details);
         const QByteArray json = QJsonDocument(root).toJson();
         if (argc < 2) {
             std::fwrite(json.constData(), 1, size_t(json.size()), stdout);
@@ -43,4 +52,5 @@ public:
 private:
     QString m_bench;
     QJsonArray m_metrics;
+    QJsonArray m_details;
 };

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The game against a bare Qt window (bench/floor), in turns, under a private Xvfb: start-up
-# from exec to the map of the titled main window (20 runs each), RSS one second after the
-# map, and CPU over the next 10 s idle on the title screen. Prints a table with the ratios
-# and merges the figures into BUILD/bench/results.json, keeping what other benches wrote.
+# from exec to the map of the titled main window (20 runs each), without a session bus and
+# with one as every desktop has, RSS one second after the map, and CPU over the next 10 s
+# idle on the title screen. Prints a table with the ratios and merges the figures into
+# BUILD/bench/results.json, keeping what other benches wrote.
 # Usage: run-floor.sh BUILD-FOLDER
 set -euo pipefail
 build=$(cd "${1:?usage: run-floor.sh BUILD-FOLDER}" && pwd)
@@ -19,22 +20,31 @@ for f in "$game" "$floor" "$xstart"; do
   [ -x "$f" ] || { echo "run-floor: $f is missing; build the project first" >&2; exit 1; }
 done
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+bus_pid=
+trap '[ -n "$bus_pid" ] && kill "$bus_pid"; rm -rf "$work"' EXIT
 
-python3 - "$game" "$floor" "$xstart" "$work" "$build/bench/results.json" "${DREB_FLOOR_RUNS:-20}" "${DREB_FLOOR_IDLE_RUNS:-3}" <<'PY'
+# A private session bus for the runs with one, stopped at the end. The runs without one get
+# an address where nothing listens: left unset, the D-Bus library would launch a bus of
+# its own through the X server, and that bus would outlive the run.
+{ read -r bus_address; read -r bus_pid; } < <(dbus-daemon --session --fork --print-address=1 --print-pid=1)
+[ -n "$bus_address" ] && [ -n "$bus_pid" ] || { echo "run-floor: dbus-daemon did not start" >&2; exit 1; }
+no_bus="unix:path=$work/no-bus"
+
+python3 - "$game" "$floor" "$xstart" "$work" "$build/bench/results.json" "${DREB_FLOOR_RUNS:-20}" "${DREB_FLOOR_IDLE_RUNS:-3}" "$no_bus" "$bus_address" <<'PY'
 import json, os, statistics, subprocess, sys
 
-game, floor, xstart, work, results, runs, idle_runs = sys.argv[1:8]
+game, floor, xstart, work, results, runs, idle_runs, no_bus, bus = sys.argv[1:10]
 runs, idle_runs = int(runs), int(idle_runs)
 programs = {"game": (game, "Dreb Game for Windows95"), "floor": (floor, "Floor for Windows95")}
 
 
-def run(which, *opts):
+def run(which, *opts, address=no_bus):
     binary, title = programs[which]
     folder = os.path.join(work, which)
     os.makedirs(folder, exist_ok=True)
+    env = dict(os.environ, DBUS_SESSION_BUS_ADDRESS=address)
     for attempt in range(3):
-        out = subprocess.run([xstart, *opts, title, binary], cwd=folder, capture_output=True, text=True)
+        out = subprocess.run([xstart, *opts, title, binary], cwd=folder, capture_output=True, text=True, env=env)
         if out.returncode == 0:
             return json.loads(out.stdout)
         # A loaded X server now and then turns a new client away; that run is not a figure.
@@ -42,12 +52,15 @@ def run(which, *opts):
     sys.exit("run-floor: %s did not start three times in a row" % which)
 
 
-# One warm-up each, so neither pays for a cold file cache alone; then in turns.
-run("game"), run("floor")
+# One warm-up each, so neither pays for a cold file cache alone; then in turns, with and
+# without the bus alike.
+run("game"), run("floor"), run("game", address=bus), run("floor", address=bus)
 samples = {"game": [], "floor": []}
+bus_samples = {"game": [], "floor": []}
 for i in range(runs):
     for which in ("game", "floor") if i % 2 == 0 else ("floor", "game"):
         samples[which].append(run(which, "--rss-after", "1000"))
+        bus_samples[which].append(run(which, address=bus))
 idle = {"game": [], "floor": []}
 for i in range(idle_runs):
     for which in ("game", "floor"):
@@ -82,6 +95,10 @@ figure("start-up", "ms", [s["startup_ms"] for s in samples["game"]], [s["startup
 # The program's own CPU time until the map, to tell its work from waiting on a loaded machine.
 figure("start-up CPU", "ms", [s["startup_cpu_ms"] for s in samples["game"]],
        [s["startup_cpu_ms"] for s in samples["floor"]])
+figure("start-up, session bus", "ms", [s["startup_ms"] for s in bus_samples["game"]],
+       [s["startup_ms"] for s in bus_samples["floor"]], 1.10)
+figure("start-up CPU, bus", "ms", [s["startup_cpu_ms"] for s in bus_samples["game"]],
+       [s["startup_cpu_ms"] for s in bus_samples["floor"]])
 figure("RSS after 1 s", "MiB", [s["rss_kib"] / 1024 for s in samples["game"]],
        [s["rss_kib"] / 1024 for s in samples["floor"]], 1.15)
 figure("idle CPU over 10 s", "ms", [s["idle_cpu_ms"] for s in idle["game"]], [s["idle_cpu_ms"] for s in idle["floor"]],

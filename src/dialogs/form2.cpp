@@ -84,7 +84,7 @@ void Form2::Command1_Click()
         if (Option1[i]->isChecked()) {
             const levels::Level &level = levels::table()[i];
             m_main.Timer1.setInterval(level.interval);
-            m_main.ラベル難易度表示->setCaption(level.name);
+            m_main.ラベル難易度表示->setText(level.name);
             ui::setForeColor(m_main.ラベル難易度表示, level.color);
         }
     }

@@ -101,7 +101,7 @@ void Form1::buildLayout()
     ラベル問題文 = ui::place(new ui::Label(client), QStringLiteral("ラベル問題文"), 120, 120, 1200, 495);
     ラベル問題文->setAutoSize(true);
     ラベル問題文->setFont(ui::font(ui::msPGothic, 24));
-    ui::setForeColor(ラベル問題文, 0xC000C0);
+    ui::setForeColor(ラベル問題文, ui::questionColor);
     styleLabel(ラベル問題文, Frame::None, Align::TopLeft);
 
     ラベル問題文2 = ui::place(new ui::Label(client), QStringLiteral("ラベル問題文2"), 1320, 360, 1695, 255);
@@ -135,7 +135,7 @@ void Form1::buildLayout()
                    120, 1320, 2655, 255);
     styleLabel(Label5, Frame::None, Align::TopLeft);
     高度計 = ui::place(new ui::DrawBox(client), QStringLiteral("高度計"), 120, 1680, 1335, 1401);
-    高度計->setBackColor(0xFFFFC0);
+    高度計->setBackColor(ui::altimeterBack);
     高度計->setAccessibleName(QStringLiteral("高度計"));
     ボタン対策1.add(1, ui::place(new QPushButton(QStringLiteral("上昇(&U)"), client), QStringLiteral("ボタン対策1(1)"), 1560,
                            1920, 975, 375));
@@ -148,7 +148,7 @@ void Form1::buildLayout()
     styleLabel(Label6, Frame::None, Align::TopLeft);
     ラベル温度 = ui::place(new ui::Label(QStringLiteral("23"), client), QStringLiteral("ラベル温度"), 3120, 1800, 615, 615);
     ラベル温度->setFont(ui::font(ui::msPGothic, 24));
-    ui::setForeColor(ラベル温度, 0x80FF);
+    ui::setForeColor(ラベル温度, ui::heatingColor);
     styleLabel(ラベル温度, Frame::Single, Align::Centre);
     ラベル温度->setAccessibleName(QStringLiteral("現在温度"));
     Label8 = ui::place(new ui::Label(QStringLiteral("℃です。"), client), QStringLiteral("Label8"), 3840, 2160, 855, 255);
@@ -187,7 +187,7 @@ void Form1::buildLayout()
                     3000, 3360, 2895, 255);
     styleLabel(Label11, Frame::None, Align::TopLeft);
     現在位置 = ui::place(new ui::DrawBox(client), QStringLiteral("現在位置"), 3000, 3720, 1800, 1800);
-    現在位置->setBackColor(0xC0FFFF);
+    現在位置->setBackColor(ui::positionBack);
     現在位置->setFillColor(ui::red);
     現在位置->setFillSolid(true);
     現在位置->setAccessibleName(QStringLiteral("現在位置"));
@@ -210,9 +210,9 @@ void Form1::buildLayout()
     setStatusBar(パネル);
 
     // The stand-in fonts run a pixel or two wider than the ones the boxes were drawn for:
-    // these labels grow just enough to hold their captions whole. (The mark, lamp and level
-    // labels have room to spare, and measuring them here would load their large fonts
-    // before the window is even shown.)
+    // these labels grow just enough to hold their captions whole, the temperature in its
+    // own 24-point font. (The mark, lamp and level labels have room to spare, so their
+    // large fonts are not loaded before the window is shown.)
     for (ui::Label *label : {ラベル答え, Label5, Label6, Label8, Label9, Label11, ラベル温度})
         label->growToFit({label->text()});
     ラベル問題文2->growToFit({QStringLiteral("For Windows95"), QStringLiteral("の答えは？")});
@@ -284,7 +284,7 @@ void Form1::ResetToTitle()
 {
     m_services.random.reseed(m_services.clock.secondsSinceMidnight());
     Timer1.setEnabled(false);
-    ラベル問題文->setCaption(QStringLiteral("Dreb Game"));
+    ラベル問題文->setText(QStringLiteral("Dreb Game"));
     ラベル問題文2->setText(QStringLiteral("For Windows95"));
     ラベル問題文2->move(ラベル問題文->x() + ラベル問題文->width(), ラベル問題文2->y());
     setAnswerLocked(true);
@@ -314,7 +314,7 @@ void Form1::ResetToTitle()
     state.altitude = 700;
     state.climbing = false;
     state.heaterStep = 1;
-    ui::setForeColor(ラベル温度, 0x80FF);
+    ui::setForeColor(ラベル温度, ui::heatingColor);
     ボタン対策2[1]->setChecked(true);
     state.temperature = 23;
     state.jamCountdown = 60;

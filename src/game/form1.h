@@ -95,7 +95,7 @@ public:
     void DrawPosition();
 
     // Game over (game/gameover.cpp) and score recording (scores/recordscore.cpp)
-    void GameOver(qint16 reason);
+    void GameOver(GameOverReason reason);
     void RecordScore();
 
     // Questions and judging (quiz/form1_quiz.cpp)

@@ -13,17 +13,11 @@
 
 namespace {
 
-constexpr ui::ColorNumber questionColor = 0xC000C0;
-constexpr ui::ColorNumber heatingColor = 0x80FF;
-constexpr ui::ColorNumber coolingColor = 0xFF0000;
-constexpr ui::ColorNumber releasedAlarmColor = 0xC0C0C0;
 
 constexpr int altimeterWidth = 1335;
 constexpr int positionBoxSize = 1800;
 constexpr int dotRadius = 50;
 constexpr int step = 100;
-
-enum Reason : qint16 { Ceiling = 1, Ground = 2, Frozen = 3, HeatStroke = 4, LowScore = 5, OffTheBox = 6 };
 
 } // namespace
 
@@ -62,10 +56,10 @@ void Form1::Tick()
     }
 
     // Temperature bounds come before the drift, so a bad value shows for one interval.
-    if (state.temperature < 0)
-        return GameOver(Frozen);
-    if (state.temperature >= 40)
-        return GameOver(HeatStroke);
+    if (state.temperature < 0 || state.temperature >= 40) {
+        GameOver(state.temperature < 0 ? GameOverReason::Frozen : GameOverReason::HeatStroke);
+        return;
+    }
     if (state.temperature < 20)
         state.score = quiz::addPoints(state.score, -5);
     if (state.temperature > 25)
@@ -85,10 +79,10 @@ void Form1::Tick()
 
     state.altitude += state.climbing ? -step : step;
     DrawAltimeter();
-    if (state.altitude < 0)
-        return GameOver(Ceiling);
-    if (state.altitude >= 1400)
-        return GameOver(Ground);
+    if (state.altitude < 0 || state.altitude >= 1400) {
+        GameOver(state.altitude < 0 ? GameOverReason::Ceiling : GameOverReason::Ground);
+        return;
+    }
 
     if (!state.movingDown)
         state.dotY = qint16(state.dotY - step);
@@ -99,15 +93,15 @@ void Form1::Tick()
     if (state.movingDown)
         state.dotY = qint16(state.dotY + step);
     DrawPosition();
-    if (state.dotX < 0 || state.dotX >= positionBoxSize)
-        return GameOver(OffTheBox);
-    if (state.dotY < 0 || state.dotY >= positionBoxSize)
-        return GameOver(OffTheBox);
+    if (state.dotX < 0 || state.dotX >= positionBoxSize || state.dotY < 0 || state.dotY >= positionBoxSize) {
+        GameOver(GameOverReason::OffTheBox);
+        return;
+    }
 
     パネル->setText(quiz::scoreStatusText(state.score));
     // Last, so a gauge failing on the same tick gives its own reason.
     if (state.score <= -500)
-        return GameOver(LowScore);
+        GameOver(GameOverReason::LowScore);
 }
 
 void Form1::ボタン対策1_Click(int index)
@@ -123,18 +117,18 @@ void Form1::ボタン対策2_Click(int index)
 {
     if (index == 1) {
         state.heaterStep = 1;
-        ui::setForeColor(ラベル温度, heatingColor);
+        ui::setForeColor(ラベル温度, ui::heatingColor);
     }
     if (index == 2) {
         state.heaterStep = -1;
-        ui::setForeColor(ラベル温度, coolingColor);
+        ui::setForeColor(ラベル温度, ui::coolingColor);
     }
     テキスト答え->setFocus();
 }
 
 void Form1::ボタン対策3_Click()
 {
-    ui::setForeColor(ラベル警報, releasedAlarmColor);
+    ui::setForeColor(ラベル警報, ui::releasedAlarmColor);
     テキスト答え->setFocus();
 }
 
@@ -161,7 +155,7 @@ void Form1::ボタン対策5_Click()
 {
     ボタン対策5->setEnabled(false);
     ui::setBackColor(テキスト答え, ui::white);
-    ui::setForeColor(ラベル問題文, questionColor);
+    ui::setForeColor(ラベル問題文, ui::questionColor);
     // 4, 10, 22 to 30 or 60, each one time in twelve.
     qint16 countdown = qint16(20 + std::floor(12 * services().random.next()));
     if (countdown == 20)
@@ -177,7 +171,8 @@ void Form1::ボタン対策5_Click()
 void Form1::DrawAltimeter()
 {
     高度計->cls();
-    const int y = qRound(state.altitude);
+    // The altitude becomes a whole twip by the game's one rounding rule.
+    const int y = int(quiz::roundHalfEven(state.altitude));
     高度計->line(0, y, altimeterWidth, y, ui::red);
 }
 

@@ -2,20 +2,20 @@
 
 namespace {
 
-QString gameOverText(qint16 reason)
+QString gameOverText(GameOverReason reason)
 {
     switch (reason) {
-    case 1:
+    case GameOverReason::Ceiling:
         return QStringLiteral("天井にぶつかりました。");
-    case 2:
+    case GameOverReason::Ground:
         return QStringLiteral("地面に激突しました。");
-    case 3:
+    case GameOverReason::Frozen:
         return QStringLiteral("画面が凍り付いてしまいました。");
-    case 4:
+    case GameOverReason::HeatStroke:
         return QStringLiteral("あなたは熱射病にかかりました。");
-    case 5:
+    case GameOverReason::LowScore:
         return QStringLiteral("こんなに低い点数の人は、面倒見きれません。");
-    case 6:
+    case GameOverReason::OffTheBox:
         return QStringLiteral("画面からはみ出てしまいました。");
     }
     return QString();
@@ -23,7 +23,7 @@ QString gameOverText(qint16 reason)
 
 } // namespace
 
-void Form1::GameOver(qint16 reason)
+void Form1::GameOver(GameOverReason reason)
 {
     // Stopped before anything is shown: no tick may run under the boxes that follow.
     Timer1.setEnabled(false);

@@ -23,6 +23,9 @@ struct GameState
     std::array<QString, 11> alarmColors; // colour numbers as decimal text, entries 1 to 10 (0 unused)
 };
 
+// Why a game ended, by the code each reason is known by.
+enum class GameOverReason : qint16 { Ceiling = 1, Ground = 2, Frozen = 3, HeatStroke = 4, LowScore = 5, OffTheBox = 6 };
+
 namespace phase {
 inline const QString title = QStringLiteral("タイトル");
 inline const QString playing = QStringLiteral("ゲーム中");

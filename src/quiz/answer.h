@@ -8,7 +8,8 @@ namespace quiz {
 // The number a typed answer starts with: leading blanks, an optional minus, digits and an
 // optional point with more digits, read up to the first character that cannot go on.
 // A text that does not start with a number reads as 0. Full-width digits, minus and point
-// read as their ASCII forms, since Japanese players type them with the input method on.
+// read as their ASCII forms: the box keeps the input method off, but a pasted answer can
+// still hold them.
 double readNumber(const QString &typed);
 
 // The hidden commands, matched on the whole text exactly. Returns false for any other text;

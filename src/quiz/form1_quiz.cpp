@@ -10,17 +10,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-
-constexpr ui::ColorNumber questionColor = 0xC000C0;
-
-} // namespace
-
 void Form1::NewQuestion()
 {
     const quiz::Question q = quiz::makeQuestion(services().random);
     state.answer = q.answer;
-    ラベル問題文->setCaption(q.text);
+    ラベル問題文->setText(q.text);
     ラベル問題文2->move(ラベル問題文->x() + ラベル問題文->width(), ラベル問題文2->y());
 }
 
@@ -68,7 +62,7 @@ void Form1::JudgeAnswer()
     // These run whatever happened during the pause, on the title screen too.
     テキスト答え->setText(QString());
     ラベル判定->setText(QString());
-    ui::setForeColor(ラベル問題文, questionColor);
+    ui::setForeColor(ラベル問題文, ui::questionColor);
     ui::setForeColor(テキスト答え, ui::black);
     NewQuestion();
     ボタン解答->setEnabled(true);

@@ -23,9 +23,8 @@ Sections splitSections(QByteArrayView bytes)
 
         // Each line is decoded on its own, so a stray lead byte cannot swallow the line end.
         // Only an ASCII "#" as the very first character opens a section: not "＃", not " #".
-        bool ok = true;
         if (raw.startsWith('#')) {
-            QString title = cp932::decode(raw, &ok);
+            QString title = cp932::decode(raw);
             title[0] = u' ';
             out.titles.append(title);
             out.texts.append(title);
@@ -33,12 +32,8 @@ Sections splitSections(QByteArrayView bytes)
             // Straight onto the section's text, without a string of its own.
             QString &text = out.texts.last();
             text += u"\r\n";
-            cp932::appendDecoded(text, raw, &ok);
-        } else {
-            cp932::decode(raw, &ok); // dropped, but its bytes count
+            cp932::appendDecoded(text, raw);
         }
-        if (!ok)
-            out.badBytes = true;
     }
     return out;
 }

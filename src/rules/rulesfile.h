@@ -19,8 +19,6 @@ struct Sections
 {
     QStringList titles;
     QStringList texts;
-    // True when some bytes were not code page 932 (they show as U+FFFD).
-    bool badBytes = false;
 };
 
 // Lines end with CR LF or LF alone; a last line without a line end is read, and a line end

@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QWindow>
 #include <algorithm>
 #include <functional>
@@ -191,10 +192,14 @@ void THELP::load()
     if (!read.titles.isEmpty())
         sectionCount = int(read.titles.size());
 
-    Text1->setPlainText(sectionTexts[0]);
-    Combo1->clear();
-    Combo1->addItems(sectionTitles.mid(0, sectionCount));
-    Combo1->setCurrentIndex(0);
+    // Filling the list would show each section it selects on the way; the text box is
+    // filled once, for the first section, when the list is complete.
+    {
+        const QSignalBlocker quiet(Combo1.data());
+        Combo1->clear();
+        Combo1->addItems(sectionTitles.mid(0, sectionCount));
+        Combo1->setCurrentIndex(0);
+    }
     Combo1_Click();
 }
 

@@ -25,7 +25,7 @@ QWidget *Form3::build(QWidget *owner)
     Label1 = ui::place(new QLabel(QStringLiteral("得点ランキング"), w), QStringLiteral("Label1"), 120, 120, 2775, 495);
     Label1->setFont(ui::font(ui::msPGothic, 20.25));
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    ui::setForeColor(Label1, 0xC00000);
+    ui::setForeColor(Label1, ui::headingColor);
 
     Command1 = ui::place(new QPushButton(QStringLiteral("了解(&P)"), w), QStringLiteral("Command1"), 3240, 240, 1215, 375);
     // Neither default nor cancel: Esc does not close the window, and Enter closes it only

@@ -29,8 +29,10 @@ void Form1::RecordScore()
             const QString typed = m_services.dialogs.inputBox(
                 this, QStringLiteral("あなたの得点は、上位５位に入りました。\r\n名前を入力してください。"),
                 QStringLiteral("Dreb Game"));
-            // A pasted line break would break the file's line layout: it is dropped here, so
-            // the table holds what the file will hold, and a name of nothing else is Unknown.
+            // Control characters (a pasted line break, a tab) and line separators would break
+            // the file's line layout, and a name is cut at scorefile::nameLimit characters:
+            // cleanName does both here, and a name of nothing else is Unknown. A character
+            // code page 932 cannot hold stays as typed here and is written as "?".
             ranking::insert(table, level, ranking::nameOrUnknown(scorefile::cleanName(typed)), state.score);
         }
         // Written on every recorded game, also when nothing changed: it puts the file back

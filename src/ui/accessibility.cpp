@@ -162,7 +162,7 @@ QString alarmLampDescription(ColorNumber color)
         {red, u"赤"},          {green, u"緑"},        {blue, u"青"},
         {0xFF00FF, u"紫"},     {0xFFFF00, u"水色"},   {black, u"黒"},
         {0x808080, u"灰色"},   {0x00FFFF, u"黄色"},   {white, u"白"},
-        {0xC0C0C0, u"薄い灰色"},
+        {releasedAlarmColor, u"薄い灰色"},
     };
     if (color == red)
         return QStringLiteral("赤：警報中。警報解除ボタンを押してください。");

@@ -16,7 +16,6 @@ void setUpProcess() { std::signal(SIGXFSZ, SIG_IGN); }
 void setUpApplication(QApplication &app)
 {
     installAccessibility();
-    installFontSubstitutes();
     app.setFont(defaultFont());
     app.setWindowIcon(gameIcon());
 }

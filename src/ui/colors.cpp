@@ -82,14 +82,4 @@ ColorNumber backColor(const QWidget *w)
     return ColorNumber(c.red()) | ColorNumber(c.green()) << 8 | ColorNumber(c.blue()) << 16;
 }
 
-void reapplyColors(QWidget *w)
-{
-    const QVariant f = w->property(foreProperty);
-    if (f.isValid())
-        setForeColor(w, f.value<ColorNumber>());
-    const QVariant b = w->property(backProperty);
-    if (b.isValid())
-        setBackColor(w, b.value<ColorNumber>());
-}
-
 } // namespace ui

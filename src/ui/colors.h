@@ -18,6 +18,15 @@ inline constexpr ColorNumber black = 0;
 inline constexpr ColorNumber white = 0xFFFFFF;
 inline constexpr ColorNumber buttonFace = 0x8000000F;
 
+// The game's own colours, each written here once.
+inline constexpr ColorNumber questionColor = 0xC000C0;      // purple: the question
+inline constexpr ColorNumber heatingColor = 0x80FF;         // orange: the temperature while heating
+inline constexpr ColorNumber coolingColor = blue;           // the temperature while cooling
+inline constexpr ColorNumber releasedAlarmColor = 0xC0C0C0; // light grey: the lamp just released
+inline constexpr ColorNumber altimeterBack = 0xFFFFC0;      // pale cyan behind the altimeter
+inline constexpr ColorNumber positionBack = 0xC0FFFF;       // pale yellow behind the position box
+inline constexpr ColorNumber headingColor = 0xC00000;       // dark blue: the ranking and version headings
+
 bool isSystemColor(ColorNumber n);
 
 // A plain colour number as a QColor; system colours come from the given widget's palette
@@ -30,8 +39,5 @@ void setForeColor(QWidget *w, ColorNumber n);
 ColorNumber foreColor(const QWidget *w);
 void setBackColor(QWidget *w, ColorNumber n);
 ColorNumber backColor(const QWidget *w);
-
-// Paints the widget again from its stored numbers, e.g. after the palette changed.
-void reapplyColors(QWidget *w);
 
 } // namespace ui

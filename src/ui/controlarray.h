@@ -15,7 +15,6 @@ public:
     void add(int index, W *member) { m_members.insert(index, member); }
     W *operator[](int index) const { return m_members.value(index); }
     QList<int> indices() const { return m_members.keys(); }
-    int size() const { return int(m_members.size()); }
     void clear() { m_members.clear(); }
 
     // connect(&QPushButton::clicked, [](int index) { ... })

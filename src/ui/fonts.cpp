@@ -1,7 +1,5 @@
 #include "ui/fonts.h"
 
-#include <QFontDatabase>
-#include <QHash>
 #include <QStringList>
 #include <QWidget>
 
@@ -25,37 +23,6 @@ QStringList candidates(const QString &windowsFamily)
 const QStringList japaneseFallbacks = {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")};
 
 } // namespace
-
-void installFontSubstitutes()
-{
-    for (const QString &name : {msPGothic, msGothic, timesNewRoman}) {
-        QStringList list = candidates(name);
-        for (const QString &f : japaneseFallbacks)
-            if (!list.contains(f))
-                list << f;
-        QFont::insertSubstitutions(name, list);
-    }
-}
-
-QString standInFamily(const QString &windowsFamily)
-{
-    static QHash<QString, QString> cache;
-    const auto it = cache.constFind(windowsFamily);
-    if (it != cache.constEnd())
-        return *it;
-    const QStringList installed = QFontDatabase::families();
-    QString result = windowsFamily;
-    if (!installed.contains(windowsFamily)) {
-        for (const QString &c : candidates(windowsFamily)) {
-            if (installed.contains(c)) {
-                result = c;
-                break;
-            }
-        }
-    }
-    cache.insert(windowsFamily, result);
-    return result;
-}
 
 QFont font(const QString &windowsFamily, double pointSize, bool bold)
 {

@@ -13,13 +13,8 @@ inline const QString msPGothic = QStringLiteral("ＭＳ Ｐゴシック");
 inline const QString msGothic = QStringLiteral("ＭＳ ゴシック");
 inline const QString timesNewRoman = QStringLiteral("Times New Roman");
 
-// Registers the stand-ins with QFont; safe to call more than once.
-void installFontSubstitutes();
-
-// The installed family that stands in for a Windows family name (the name itself when
-// it is installed, or when no stand-in is).
-QString standInFamily(const QString &windowsFamily);
-
+// The font for a Windows family name: its stand-ins in order of preference, then the
+// Japanese Gothic fonts for glyphs a Latin stand-in lacks; Qt takes the first installed.
 QFont font(const QString &windowsFamily, double pointSize, bool bold = false);
 
 // Every window's default font: the proportional Gothic at 9 points, the size the

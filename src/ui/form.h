@@ -8,8 +8,8 @@
 // destroys them. So whatever the player changed on an open window is gone next time.
 namespace ui {
 
-// A fixed-border dialog window whose Esc key does nothing: none of the game's dialogs has
-// a cancel button. Enter presses the focused push button, else the default button if the
+// A fixed-border dialog window whose Esc key does nothing: no button of the game's dialogs
+// answers Esc, the difficulty dialog's Cancel included. Enter presses the focused push button, else the default button if the
 // dialog names one (ui/enterkey.h).
 class Dialog : public QDialog
 {

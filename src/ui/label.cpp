@@ -4,9 +4,9 @@
 
 namespace ui {
 
-void Label::setCaption(const QString &caption)
+void Label::setText(const QString &caption)
 {
-    setText(caption);
+    QLabel::setText(caption);
     if (m_autoSize)
         resize(sizeHint());
 }

@@ -14,7 +14,9 @@ public:
 
     void setAutoSize(bool on) { m_autoSize = on; }
     bool autoSize() const { return m_autoSize; }
-    void setCaption(const QString &caption);
+    // The one way to set the caption: it hides QLabel::setText, so every caption set through
+    // a Label honours auto-size.
+    void setText(const QString &caption);
 
     // Widens a one-line label (a wrapped one gets taller), never shrinks it, so each of the captions fits whole.
     void growToFit(const QStringList &captions);

@@ -67,12 +67,11 @@ void SystemEvents::doEvents() { QCoreApplication::processEvents(QEventLoop::AllE
 void SystemEvents::idle(int maxMs)
 {
     // A precise single shot makes sure the wait ends in time even when nothing else comes.
-    QEventLoop loop;
     QTimer wake;
     wake.setTimerType(Qt::PreciseTimer);
     wake.setSingleShot(true);
     wake.start(maxMs);
-    loop.processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
 }
 
 Services &systemServices()

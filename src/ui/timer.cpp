@@ -8,13 +8,7 @@ Timer::Timer()
     m_timer.setSingleShot(false);
 }
 
-void Timer::setInterval(int ms)
-{
-    const bool running = m_timer.isActive();
-    m_timer.setInterval(ms);
-    if (!running && m_timer.isActive())
-        m_timer.stop();
-}
+void Timer::setInterval(int ms) { m_timer.setInterval(ms); }
 
 void Timer::setEnabled(bool enabled)
 {

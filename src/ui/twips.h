@@ -13,7 +13,8 @@ inline constexpr int twipsPerPixel = 15;
 
 constexpr int twipsToPixels(int twips)
 {
-    // Round half away from zero, so odd sizes such as 1401 twips land on the nearer pixel.
+    // The nearest pixel, so odd sizes such as 1401 twips land on 93, not 94. A twips value
+    // never falls halfway, as 15 is odd; the rule for halves is moot.
     return twips >= 0 ? (twips + twipsPerPixel / 2) / twipsPerPixel
                       : -((-twips + twipsPerPixel / 2) / twipsPerPixel);
 }

@@ -82,7 +82,7 @@ void TestGameOver::eachReasonIsToldThenTitleOnEasy()
         phaseDuringBox = m_game->form.state.phase;
     };
 
-    m_game->form.GameOver(qint16(reason));
+    m_game->form.GameOver(GameOverReason(reason));
 
     // On Easy: the message only, no name asked, no ranking, no file written.
     QCOMPARE(m_game->s.dialogs.boxes.size(), 1);
@@ -117,7 +117,7 @@ void TestGameOver::normalGameIsRecordedBeforeTheTitle()
         form3.Command1->click();
     });
 
-    m_game->form.GameOver(2);
+    m_game->form.GameOver(GameOverReason::Ground);
 
     QVERIFY(*ran);
     QCOMPARE(m_game->s.dialogs.boxes.size(), 2);
@@ -138,7 +138,7 @@ void TestGameOver::failedWriteStillEndsOnTheTitle()
     playing(1000, 10);
     const auto ran = testing::onNextModal([&](QWidget *) { m_game->form.form3().Command1->click(); });
 
-    m_game->form.GameOver(6);
+    m_game->form.GameOver(GameOverReason::OffTheBox);
 
     QVERIFY(*ran);
     QStringList kinds;

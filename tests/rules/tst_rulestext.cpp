@@ -66,7 +66,9 @@ void TestRulesText::staysCodePage932WithCrLf()
 
     const rules::ReadResult read = rules::readRulesFile(shippedPath);
     QCOMPARE(read.status, rules::ReadResult::Ok);
-    QVERIFY(!read.sections.badBytes);
+    // Bytes that are not code page 932 would read as U+FFFD.
+    for (const QString &text : read.sections.texts)
+        QVERIFY2(!text.contains(QChar::ReplacementCharacter), qPrintable(text.left(40)));
     // The game keeps ten sections on the desktop it was made for; more would be lost there.
     QVERIFY(read.sections.titles.size() >= 5);
     QVERIFY(read.sections.titles.size() <= 10);

@@ -365,7 +365,7 @@ void TestRecordScore::openRankingWindowIsRefreshedInPlace()
         m_game->form.state.score = 450;
         m_game->s.dialogs.answers = {QStringLiteral("Late")};
 
-        m_game->form.GameOver(1);
+        m_game->form.GameOver(GameOverReason::Ceiling);
 
         QVERIFY(form3.isOpen());
         QCOMPARE(form3.window(), window);

@@ -1,0 +1,167 @@
+// What a player waits for most: a window opening. Each window of the game is opened the way
+// a player opens it (the menu item, the tick that ends a game, the OK of the box before),
+// in-process on the real windows and boxes, and timed to the end of its first paint; the
+// same bare Qt widgets are opened the same way in the floor program, in turns with the game.
+#include "benchresult.h"
+#include "windowopening.h"
+
+#include "dialogs/form2.h"
+#include "dialogs/form4.h"
+#include "game/form1.h"
+#include "rules/thelp.h"
+#include "scores/form3.h"
+#include "ui/app.h"
+#include "ui/systemservices.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+
+// Counted rounds per turn, four turns each, in the order floor, game, game, floor twice, so a
+// change of load on the machine falls on both alike.
+constexpr int roundsPerTurn = 5;
+constexpr int turns = 4;
+
+// The windows in the order of the table, with the floor's bare widget beside each.
+const struct
+{
+    const char *step;
+    const char *bare;
+} windows[] = {
+    {"difficulty dialog", "QDialog"},
+    {"ranking window", "QDialog"},
+    {"version dialog", "QDialog"},
+    {"rules window", "QMainWindow"},
+    {"game-over box", "QMessageBox"},
+    {"name box after a game over", "QInputDialog"},
+    {"ranking window after the name", "QDialog"},
+    {"title screen after the last box", "QMainWindow"},
+};
+
+bool named(QWidget *w, const char *name) { return w->objectName() == QLatin1String(name); }
+
+std::vector<opening::Scenario> scenarios(Form1 &form)
+{
+    int games = 0;
+    return {
+        {{"difficulty dialog", [&] { form.メニュー設定->trigger(); }, [](QWidget *w) { return named(w, "Form2"); }},
+         {"", [&] { form.form2().Command2->click(); }, nullptr}},
+        {{"ranking window", [&] { form.メニューランキング->trigger(); }, [](QWidget *w) { return named(w, "Form3"); }},
+         {"", [&] { form.form3().Command1->click(); }, nullptr}},
+        {{"version dialog", [&] { form.メニューバージョン->trigger(); }, [](QWidget *w) { return named(w, "Form4"); }},
+         {"", [&] { form.form4().Command1->click(); }, nullptr}},
+        {{"rules window", [&] { form.メニュー説明->trigger(); }, [](QWidget *w) { return named(w, "THELP"); }},
+         {"", [&] { form.thelp().ボタン閉じる->click(); }, nullptr}},
+        {
+            {"game-over box", [&] { form.Tick(); }, [](QWidget *w) { return qobject_cast<QMessageBox *>(w); },
+             // A game at Normal whose next tick ends it, with a score that makes the top five.
+             [&] {
+                 form.StartGame();
+                 form.state.temperature = 40;
+                 form.state.score = 1000 + games++;
+             }},
+            opening::nameBoxAfterGameOver(),
+            opening::rankingAfterName([](QWidget *w) { return named(w, "Form3"); }),
+            {"title screen after the last box", [&] { form.form3().Command1->click(); },
+             [&](QWidget *w) { return w == &form; }},
+        },
+    };
+}
+
+opening::Samples floorTurn(const QString &floor, const QString &rulesFile, const QString &out)
+{
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(floor, {QStringLiteral("--windows"), out, QString::number(roundsPerTurn), rulesFile});
+    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        std::fprintf(stderr, "bench_windows: %s --windows failed\n", qPrintable(floor));
+        std::exit(1);
+    }
+    QFile file(out);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "bench_windows: the floor wrote no %s\n", qPrintable(out));
+        std::exit(1);
+    }
+    return opening::fromJson(QJsonDocument::fromJson(file.readAll()).object());
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    ui::setUpApplication(app);
+    opening::hushSizeHintWarnings();
+    const QString floor = QCoreApplication::applicationDirPath() + QStringLiteral("/floor/dreb-floor");
+    // The results file is named before the bench moves to the folder it plays in.
+    QByteArray out = argc > 1 ? QFile::encodeName(QFileInfo(QFile::decodeName(argv[1])).absoluteFilePath()) : QByteArray();
+    char *outArgs[] = {argv[0], out.data()};
+    const QString rulesFile = QStringLiteral(DREB_RULES_FILE);
+
+    // The game keeps its files in the folder it runs in: a fresh one, with the rules file.
+    QTemporaryDir folder;
+    if (!folder.isValid() || !QFile::copy(rulesFile, folder.filePath(QStringLiteral("Dreb-HLP.TXT")))
+        || !QDir::setCurrent(folder.path())) {
+        std::fprintf(stderr, "bench_windows: cannot set up a folder to play in\n");
+        return 1;
+    }
+
+    Form1 form(ui::systemServices());
+    form.show();
+    const std::vector<opening::Scenario> plays = scenarios(form);
+
+    BenchResult result(QStringLiteral("windows"));
+    opening::Driver driver;
+    opening::Samples game, bare;
+    const QString floorOut = folder.filePath(QStringLiteral("floor.json"));
+    for (int turn = 0; turn < turns; ++turn) {
+        if (turn % 2 == 0)
+            bare.append(floorTurn(floor, rulesFile, floorOut));
+        game.append(driver.run(plays, roundsPerTurn));
+        if (turn % 2 == 1)
+            bare.append(floorTurn(floor, rulesFile, floorOut));
+    }
+
+    std::printf("%-32s %-12s %7s %7s %6s  %7s %7s %6s  %7s %7s  goal\n", "window opening (ms)", "bare widget", "game",
+                "bare", "ratio", "CPU", "bare", "ratio", "first", "bare");
+    bool allOk = true;
+    for (const auto &w : windows) {
+        const QString name = QString::fromUtf8(w.step);
+        const double g = opening::median(game.counted[name]);
+        const double b = opening::median(bare.counted[name]);
+        const double ratio = b > 0 ? g / b : 0;
+        const double gc = opening::median(game.cpu[name]);
+        const double bc = opening::median(bare.cpu[name]);
+        const double cpuRatio = bc > 0 ? gc / bc : 0;
+        const bool ok = g < 16.7 && ratio <= 1.2;
+        allOk = allOk && ok;
+        std::printf("%-32s %-12s %7.2f %7.2f %5.2fx  %7.2f %7.2f %5.2fx  %7.2f %7.2f  %s\n", w.step, w.bare, g, b, ratio,
+                    gc, bc, cpuRatio, game.first[name], bare.first[name], ok ? "ok" : "MISSED");
+        const QString bareName = QStringLiteral("open %1: bare %2").arg(name, QLatin1String(w.bare));
+        result.add(QStringLiteral("open %1: game median").arg(name), g, QStringLiteral("ms"), 16.7);
+        result.add(bareName + QStringLiteral(" median"), b, QStringLiteral("ms"));
+        result.add(QStringLiteral("open %1: ratio").arg(name), ratio, QStringLiteral("x"), 1.2);
+        result.detail(QStringLiteral("open %1: game CPU median").arg(name), gc, QStringLiteral("ms"));
+        result.detail(bareName + QStringLiteral(" CPU median"), bc, QStringLiteral("ms"));
+        result.detail(QStringLiteral("open %1: game first opening").arg(name), game.first[name], QStringLiteral("ms"));
+        result.detail(bareName + QStringLiteral(" first opening"), bare.first[name], QStringLiteral("ms"));
+    }
+    std::printf("window openings: median of %d each (first: the very first opening); CPU: the process's CPU time in "
+                "the wait; goal: under 16.7 ms and within 1.2x the bare widget: %s\n",
+                turns * roundsPerTurn, allOk ? "ok" : "MISSED");
+    std::fflush(stdout);
+    return result.write(argc > 1 ? 2 : 1, outArgs);
+}
