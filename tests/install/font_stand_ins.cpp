@@ -10,7 +10,6 @@
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
-    ui::installFontSubstitutes();
     for (const QString &name : {ui::msPGothic, ui::msGothic, ui::timesNewRoman})
         std::printf("%s\t%s\n", qUtf8Printable(name), qUtf8Printable(QFontInfo(ui::font(name, 9)).family()));
     return 0;
