@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: The Dreb Game developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The two set-up commands: `make play` and `make test`. Both install what is missing first.
 BUILD := build
 ASAN  := build-asan

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Dreb Game developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The first use of the code page 932 tables, paid inside the first game over of a run (the
 // score file is read and written there): each sample is a fresh copy of this program that
 // times its first encode and decode. Median of the samples.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Dreb Game developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The pause after an answer: how much of one core it takes while it waits about a second
 // with the real clock and real event processing, a game running behind it.
 #include "benchresult.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Dreb Game developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // One tick of the game with the repaint it causes, over many ticks played with a scripted
 // clock and random source, the player keeping every gauge in range.
 #include "benchresult.h"

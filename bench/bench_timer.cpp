@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Dreb Game developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // How late Timer1's ticks come at Super Hard (500 ms), beside a bare precise QTimer running
 // in the same event loop at the same time. Lateness of tick k is its arrival minus
 // start + k x 500 ms, so an early tick counts negative.

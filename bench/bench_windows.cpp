@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Dreb Game developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What a player waits for most: a window opening. Each window of the game is opened the way
 // a player opens it (the menu item, the tick that ends a game, the OK of the box before),
 // in-process on the real windows and boxes, and timed to the end of its first paint; the

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Dreb Game developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The game against a bare Qt window (bench/floor), in turns, under a private Xvfb: start-up
 # from exec to the map of the titled main window (20 runs each), without a session bus and
 # with one as every desktop has, RSS one second after the map, and CPU over the next 10 s

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Dreb Game developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # make bench: runs every bench_* program of the build folder given ($1), prints a table of
 # their results and gathers them in $1/bench/results.json.
 set -euo pipefail

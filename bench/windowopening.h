@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Dreb Game developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // Times window openings in-process: from the key or click that opens a window to the end of

@@ -1,4 +1,7 @@
 #!/bin/sh
+# SPDX-FileCopyrightText: The Dreb Game developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the Debian package as it ships: a tree of its own with only what the package holds,
 # compiled with dpkg-buildflags (hardening=+all), packed by CPack.
 # Usage: tools/build-package.sh BUILD_DIR [MAINTAINER]

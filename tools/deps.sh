@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Dreb Game developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the Debian packages of a list (tools/debian-packages.txt unless named) that are missing.
 # Usage: deps.sh [LIST]
 # Without root or apt-get it names what is missing and stops.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Dreb Game developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The bare Qt widgets the game's windows are timed against (bench_windows): each is built

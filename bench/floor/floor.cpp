@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Dreb Game developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The floor the game's start-up, memory and idle figures are measured against: a bare Qt
 // Widgets program shaped like the main window (same client size, a menu bar, a status bar
 // with two panels, about 30 standard controls, a stopped timer) with none of the game.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Dreb Game developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Starts a program and times it from exec to the X server's MapNotify of its window with the
 // given title, then optionally measures its resident memory and its CPU time while idle.
 // Polling for the window would add tens of milliseconds; the map event costs nothing.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Dreb Game developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes the game's icons as hicolor PNGs, from the same drawing code the running game uses,
 // so the desktop's icons and the windows' icons never drift apart.
 // Usage: render-icons OUTDIR  ->  OUTDIR/<size>x<size>/apps/{dreb-game,dreb-game-rules}.png

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Dreb Game developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "scores/cp932.h"
 
 // Qt's "windows-31j" agrees with the Windows table on every double-byte code, but not at

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Dreb Game developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes the code page 932 double-byte tables as C++ source at build time, from Qt's
 // "windows-31j" converter, so the game pays nothing for them at run time. Usage:
 // cp932tablegen OUTPUT.cpp

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Dreb Game developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Every window, walked through Qt's accessibility tree as a screen reader sees it: no control a
 // player reads or uses may be without a name. And the alarm lamp says when it is red.
 #include "dialogs/form2.h"

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: The Dreb Game developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Helpers shared by the desktop checks: the e2e helpers, keys sent to whatever window holds
 the keyboard (as a player's keyboard would, without forcing the focus), background daemons,
 and a tally of checks that prints each result as it comes."""

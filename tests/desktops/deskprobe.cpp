@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Dreb Game developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The real game's windows on a platform without a way to drive them from outside (native
 // Wayland): opens the main window and then every other window through the main window's own
 // menu commands, and prints what each shows: frame, size, the buttons its flags ask of the

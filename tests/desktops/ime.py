@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: The Dreb Game developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The real game with a Japanese input method switched on (fcitx5 or IBus, both with Mozc):
 digits typed into the answer box arrive as digits and one Enter judges them, whether the
 input method went on before the game, during an answer or between answers; the name box at

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Dreb Game developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The real game on real desktop components: window managers on Xvfb, a native Wayland
 # compositor, and Japanese input methods. Every stack runs as an unprivileged user (the
 # input methods refuse root), each in its own Xvfb or compositor and session bus.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Dreb Game developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The game's windows on weston's headless compositor with Qt's native Wayland platform.
 # Usage: weston.sh GAME DESKPROBE OUTDIR
 set -uo pipefail

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: The Dreb Game developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The real game under a window manager on Xvfb (mutter or kwin_x11): framed, fixed in size,
 its dialogs modal, the rules window sized from its framed outer size, and the main window
 taking the keyboard back (Alt+G opens the game menu, Alt+U climbs) after every box the game

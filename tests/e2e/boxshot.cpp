@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Dreb Game developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Shows the game's own error box with the text and title given, saves a picture of it and
 // closes it, so a test can tell which text the real program's box shows by comparing.
 // Usage: boxshot TEXT TITLE OUT.png  (CR LF in TEXT breaks lines, as in the game)

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: The Dreb Game developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """A whole game of the real program under Xvfb, left alone at Normal: Enter starts it, the
 line hits the ground at the 7th tick (10.5 s), the Miss box names that reason, a name is
 typed into the name box, the ranking window closes with Alt+P and the score file then holds

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: The Dreb Game developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The real program under Xvfb: Help > rules opens the rules window on the shipped rules
 text, whose screenshot goes into the build tree; Alt+C closes the window again."""
 import os

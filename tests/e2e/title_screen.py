@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: The Dreb Game developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The real program under Xvfb: the title window's client area is 420 x 402 pixels at
 96 dpi, a screenshot goes into the build tree, and Alt+G then Q ends it at once."""
 import os

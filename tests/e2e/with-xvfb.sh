@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Dreb Game developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs a command under a private Xvfb server that it starts and stops itself.
 # Usage: with-xvfb.sh COMMAND [ARGS...]
 #

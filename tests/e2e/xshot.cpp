@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Dreb Game developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Saves an X window (or the whole screen) as PNG, straight from the X server, so tests see
 // exactly what a player would.  Usage: xshot WINDOW-ID|root FILE.png
 #include <QImage>

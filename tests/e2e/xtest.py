@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: The Dreb Game developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """Small helpers for playing the real game under X: launch it in a folder, find its
 windows, press keys with xdotool and take screenshots with xshot."""
 import os

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: The Dreb Game developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs a test program as the unprivileged user nobody, so that no fault it makes can replace
 # a device node or any other file of the machine, and so that permissions bind. As root it
 # first makes, in a private mount namespace, the faults that need a mount: a tiny full tmpfs

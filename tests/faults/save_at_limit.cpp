@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Dreb Game developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Starts the way the game does, then saves a score table in the current folder: the fault
 // tests run it under a file-size limit with the signal at its default, so only the game's
 // own start-up stands between the limit and the end of the process.

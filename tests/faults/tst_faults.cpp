@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Dreb Game developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Each fault a real disk can give the score file and the rules file, made for real: the
 // player gets a clear message, every stored score is kept, no call waits on a FIFO or runs
 // on (the window would freeze), and no read goes past the files' limits.

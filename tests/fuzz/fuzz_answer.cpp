@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Dreb Game developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The reader of a typed answer on any text, and on numbers typed in ASCII and full width.
 #include "fuzzcheck.h"
 #include "quiz/answer.h"

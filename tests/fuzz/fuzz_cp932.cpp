@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Dreb Game developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The code page 932 layer: bytes to text and back, text to bytes and back.
 #include "fuzzcheck.h"
 #include "scores/cp932.h"

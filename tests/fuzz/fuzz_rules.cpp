@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Dreb Game developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The rules file splitter on any bytes.
 #include "fuzzcheck.h"
 #include "rules/rulesfile.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Dreb Game developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The score file reader on any bytes, and our writer's round trip on any table.
 #include "fuzzcheck.h"
 #include "scores/cp932.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Dreb Game developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Runs the fuzz entry point on every file of the folders (or files) given, without
 // libFuzzer, so a build with any compiler checks the seed corpus and the kept regressions.
 #include <QDir>

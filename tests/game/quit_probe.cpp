@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Dreb Game developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Chooses "Dreb Game の終了(&Q)" from inside a nested event loop and reports, on standard
 // output, anything that still runs after it. Run by tst_form1.
 #include "game/form1.h"

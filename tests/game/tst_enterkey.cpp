@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Dreb Game developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What Enter does in every window of the game, by the control that has the focus.
 #include "easygame.h"
 #include "game/form1.h"

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: The Dreb Game developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The real program under Xvfb at QT_SCALE_FACTOR 1 and 2: the window is exactly twice the
 size in device pixels, and the shots (saved into the build tree) pass hidpi_check."""
 import os

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Dreb Game developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Compares screenshots of the main window at scale 1 and 2 (device pixels): the layout is in
 // proportion, text is drawn at twice the size rather than blown up, and the gauge boxes draw
 // at full resolution. Usage: hidpi_check SHOT-1X.png SHOT-2X.png

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: The Dreb Game developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The package as it ships (tools/build-package.sh) holds the installed tree under /usr, names
 its maintainer from DREB_PACKAGE_MAINTAINER, and installs into and is removed from a throwaway
 dpkg root."""

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: The Dreb Game developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """`cmake --install` into a DESTDIR puts every file in its place under the prefix."""
 import os
 import shutil

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: The Dreb Game developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """What a user of the installed command reads in a terminal: the launcher answers --help and
 --version without starting the game or making its folder, and the man page renders cleanly in
 a C locale, where the score file's kanji name cannot show."""

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: The Dreb Game developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The package depends on exactly the fonts the game draws with: every family Qt picks for a
 Windows font the layout names comes from a font package in Depends, each font package there
 gives at least one of them, and none is offered with an alternative (another font would be

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Dreb Game developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Prints, for each Windows font the layout names, the family Qt actually draws it with:
 // "windows name<TAB>family", one a line.
 #include "ui/fonts.h"

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: The Dreb Game developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """What an install of the game lays down, relative to its prefix, and checks of such a tree."""
 import gzip
 import os

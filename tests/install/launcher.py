@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: The Dreb Game developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The installed launcher, under Xvfb with a throwaway HOME: it opens the game in the player's
 own folder, copies the rules text there on first run, brings a rules text an earlier version
 shipped up to date, and never overwrites a rules text the player edited or a score file."""

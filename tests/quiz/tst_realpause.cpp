@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Dreb Game developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The pause after an answer on the game's real clock and real event processing (only the
 // boxes, which would wait for a person, are scripted): the window's own Timer1 ticks run
 // during it, it ends, the answer button comes back, and a game that ends inside it goes

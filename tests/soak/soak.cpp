@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Dreb Game developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Plays games at Super Hard one after another through the real window with the real timer
 // and clock, for the given minutes: it answers every question, presses the hazard buttons at
 // random, gives a name when asked and closes the ranking window. It prints the memory in use

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: The Dreb Game developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 """The real game under Xvfb, killed by SIGKILL while its name box is open and while its
 ranking window is open after a game: each time the score file on disk is whole and reads
 back. A game left alone ends by itself (about 10.5 s at Normal); the score file is seeded

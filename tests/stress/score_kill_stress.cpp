@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: The Dreb Game developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Kills a process at random moments while it saves the score file, and reads the file after
 // each kill: it must always hold one of the two tables being written, whole.
 //
