@@ -4,6 +4,7 @@
 #include "scores/scorefile.h"
 
 #include "scores/cp932.h"
+#include "scores/posixfile.h"
 #include "ui/services.h"
 
 #include <QFile>
@@ -11,13 +12,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <cstring>
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace scorefile {
 
@@ -78,122 +73,52 @@ void appendScoreLine(QByteArray &bytes, qint32 score)
 
 Fault fault(Fault::Kind kind, int error = 0) { return {kind, error, QString()}; }
 
-QByteArray nativeName(const QString &name) { return QFile::encodeName(name); }
-
-enum class Opened { Ok, Missing, NotRegular, Failed };
-
-// Opens a file for reading without ever blocking (a FIFO would wait for a writer) and
-// only when it is, or a link leads to, a regular file.
-Opened openRegular(const QString &name, int *fd, int *error)
-{
-    *fd = ::open(nativeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (*fd < 0) {
-        if (errno == ENOENT)
-            return Opened::Missing;
-        if (errno == ENXIO) // a socket
-            return Opened::NotRegular;
-        *error = errno;
-        return Opened::Failed;
-    }
-    struct stat st;
-    if (::fstat(*fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(*fd);
-        *fd = -1;
-        return Opened::NotRegular;
-    }
-    return Opened::Ok;
-}
-
-// Reads at most `limit` bytes.
-bool readUpTo(int fd, qint64 limit, QByteArray *bytes)
-{
-    bytes->clear();
-    char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        bytes->append(buffer, n);
-        if (bytes->size() >= limit) {
-            bytes->truncate(limit);
-            return true;
-        }
-    }
-}
-
-// Refuses to replace anything but a regular file or a missing one.
-bool isRegularOrMissing(const QString &name)
-{
-    struct stat st;
-    return ::stat(nativeName(name).constData(), &st) != 0 || S_ISREG(st.st_mode);
-}
-
-// Qt's file classes give their errors in English only; the system's error number, taken
-// right after the call that failed, gives the reason in the player's words.
-int errorNow() { return errno; }
-
-struct FdGuard
-{
-    int fd = -1;
-    ~FdGuard()
-    {
-        if (fd >= 0)
-            ::close(fd);
-    }
-};
+using posixfile::errorNow;
+using posixfile::isRegularOrMissing;
+using posixfile::ReadFile;
 
 // Keeps the current file as backupName when it is not a good score file, before it is
 // replaced. Says why when the copy could not be made.
 Fault keepUnreadableOriginal()
 {
-    FdGuard source;
+    ReadFile source;
     int error = 0;
-    switch (openRegular(fileName, &source.fd, &error)) {
-    case Opened::Missing:
+    switch (source.open(fileName, &error)) {
+    case ReadFile::Opened::Missing:
         return Fault();
-    case Opened::NotRegular:
-        return fault(Fault::Kind::NotAFile, EISDIR);
-    case Opened::Failed:
+    case ReadFile::Opened::NotRegular:
+        return fault(Fault::Kind::NotAFile, posixfile::notAFileError());
+    case ReadFile::Opened::Failed:
         return fault(Fault::Kind::CannotRead, error);
-    case Opened::Ok:
+    case ReadFile::Opened::Ok:
         break;
     }
     QByteArray head;
-    if (!readUpTo(source.fd, readLimit, &head))
+    if (!source.readUpTo(readLimit, &head))
         return fault(Fault::Kind::CannotRead, errorNow());
     if (!fromBytes(head).fault.failed())
         return Fault();
 
     const auto cannotKeep = [](int error) { return fault(Fault::Kind::CannotKeepOriginal, error); };
     if (!isRegularOrMissing(backupName))
-        return cannotKeep(EISDIR);
+        return cannotKeep(posixfile::notAFileError());
     // A second name for the same bytes keeps them whole without reading them: the save
     // that follows puts a new file in place and leaves the old one under this name.
-    const QByteArray target = nativeName(QFileInfo(fileName).canonicalFilePath());
-    const QByteArray linkName = nativeName(backupName + QStringLiteral(".new"));
-    ::unlink(linkName.constData());
-    if (::link(target.constData(), linkName.constData()) == 0) {
-        if (::rename(linkName.constData(), nativeName(backupName).constData()) == 0)
-            return Fault();
-        ::unlink(linkName.constData());
-    }
+    if (posixfile::linkAs(QFileInfo(fileName).canonicalFilePath(), backupName))
+        return Fault();
 
     // No hard link here (another file system, say): copy, but never more than a bounded
     // amount, so a huge file cannot hold the game up.
     QSaveFile backup(backupName);
-    errno = 0;
+    posixfile::clearError();
     if (!backup.open(QIODevice::WriteOnly))
         return cannotKeep(errorNow());
-    if (::lseek(source.fd, 0, SEEK_SET) != 0)
+    if (!source.rewind())
         return cannotKeep(errorNow());
     QByteArray original;
-    if (!readUpTo(source.fd, backupCopyLimit, &original))
+    if (!source.readUpTo(backupCopyLimit, &original))
         return cannotKeep(errorNow());
-    errno = 0;
+    posixfile::clearError();
     if (backup.write(original) != original.size() || !backup.flush() || !backup.commit())
         return cannotKeep(errorNow());
     return Fault();
@@ -312,28 +237,26 @@ Parsed fromBytes(QByteArrayView bytes)
 
 Parsed load()
 {
-    int fd = -1;
+    ReadFile file;
     int error = 0;
     Parsed parsed;
-    switch (openRegular(fileName, &fd, &error)) {
-    case Opened::Missing:
+    switch (file.open(fileName, &error)) {
+    case ReadFile::Opened::Missing:
         return parsed;
-    case Opened::NotRegular:
-        parsed.fault = fault(Fault::Kind::NotAFile, EISDIR);
+    case ReadFile::Opened::NotRegular:
+        parsed.fault = fault(Fault::Kind::NotAFile, posixfile::notAFileError());
         parsed.problem = readMessage(parsed.fault);
         return parsed;
-    case Opened::Failed:
+    case ReadFile::Opened::Failed:
         parsed.fault = fault(Fault::Kind::CannotRead, error);
         parsed.problem = readMessage(parsed.fault);
         return parsed;
-    case Opened::Ok:
+    case ReadFile::Opened::Ok:
         break;
     }
     QByteArray bytes;
-    const bool read = readUpTo(fd, readLimit, &bytes);
-    error = errorNow();
-    ::close(fd);
-    if (!read) {
+    if (!file.readUpTo(readLimit, &bytes)) {
+        error = errorNow();
         parsed.fault = fault(Fault::Kind::CannotRead, error);
         parsed.problem = readMessage(parsed.fault);
         return parsed;
@@ -349,25 +272,15 @@ namespace {
 // pattern, only regular files of this user; a link or a folder of that name stays.
 void removeOwnLeftovers()
 {
-    DIR *dir = ::opendir(".");
-    if (!dir)
-        return;
-    const QByteArray prefixes[] = {nativeName(fileName) + '.', nativeName(backupName) + '.'};
-    while (const dirent *entry = ::readdir(dir)) {
-        const QByteArrayView name(entry->d_name);
-        bool ours = false;
-        for (const QByteArray &prefix : prefixes) {
+    const QByteArray prefixes[] = {QFile::encodeName(fileName) + '.', QFile::encodeName(backupName) + '.'};
+    posixfile::removeOwnFiles([&prefixes](QByteArrayView name) {
+        return std::any_of(std::begin(prefixes), std::end(prefixes), [name](const QByteArray &prefix) {
             const QByteArrayView tail = name.startsWith(prefix) ? name.sliced(prefix.size()) : QByteArrayView();
-            ours = ours || (tail.size() == 6 && std::all_of(tail.begin(), tail.end(), [](char c) {
-                                return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-                            }));
-        }
-        struct stat st;
-        if (ours && ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
-            && st.st_uid == ::geteuid())
-            ::unlinkat(::dirfd(dir), entry->d_name, 0);
-    }
-    ::closedir(dir);
+            return tail.size() == 6 && std::all_of(tail.begin(), tail.end(), [](char c) {
+                       return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+                   });
+        });
+    });
 }
 
 } // namespace
@@ -376,21 +289,21 @@ Fault write(const ScoreTable &table)
 {
     removeOwnLeftovers();
     if (!isRegularOrMissing(fileName))
-        return fault(Fault::Kind::NotAFile, EISDIR);
+        return fault(Fault::Kind::NotAFile, posixfile::notAFileError());
     if (const Fault kept = keepUnreadableOriginal(); kept.failed())
         return kept;
     // QSaveFile writes a temporary file and renames it over the old one only when all of
     // it was written: a crash or a full disk leaves the old file whole. A link is followed
     // and its target replaced.
     QSaveFile file(fileName);
-    errno = 0;
+    posixfile::clearError();
     if (!file.open(QIODevice::WriteOnly))
         return fault(Fault::Kind::CannotWrite, errorNow());
     const QByteArray bytes = toBytes(table);
     // Qt 6.4's commit() misses a write cut short at its final flush (a full disk) and
     // renames the half-written file into place: flush first, and commit only when it all
     // went out. Without a commit the temporary file is removed.
-    errno = 0;
+    posixfile::clearError();
     if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
         return fault(Fault::Kind::CannotWrite, errorNow());
     return Fault();
