@@ -78,7 +78,9 @@ using posixfile::isRegularOrMissing;
 using posixfile::ReadFile;
 
 // Keeps the current file as backupName when it is not a good score file, before it is
-// replaced. Says why when the copy could not be made.
+// replaced. Says why when the copy could not be made. It reads the file again rather than
+// trust the game's earlier read: the name prompt stands between the two, and another copy
+// of the game may have replaced the file meanwhile.
 Fault keepUnreadableOriginal()
 {
     ReadFile source;
