@@ -10,11 +10,10 @@ import subprocess
 import sys
 import tempfile
 
+import destdir
+
 build, source, out = sys.argv[1:4]
-dest = os.path.join(out, "commandline-destdir")
-shutil.rmtree(dest, ignore_errors=True)
-subprocess.run(["cmake", "--install", build, "--prefix", "/usr"], check=True, stdout=subprocess.DEVNULL,
-               env=dict(os.environ, DESTDIR=dest))
+dest = destdir.install(build, out, "commandline-destdir")
 launcher = os.path.join(dest, "usr/games/dreb-game")
 with open(os.path.join(build, "CMakeCache.txt"), encoding="utf-8") as f:
     version = next(line.split("=", 1)[1].strip() for line in f if line.startswith("CMAKE_PROJECT_VERSION:"))

@@ -14,12 +14,10 @@ import time
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, "..", "e2e"))
 import xtest  # noqa: E402
+import destdir  # noqa: E402
 
 build, source, out = sys.argv[1:4]
-dest = os.path.join(out, "launcher-destdir")
-shutil.rmtree(dest, ignore_errors=True)
-subprocess.run(["cmake", "--install", build, "--prefix", "/usr"], check=True, stdout=subprocess.DEVNULL,
-               env=dict(os.environ, DESTDIR=dest))
+dest = destdir.install(build, out, "launcher-destdir")
 launcher = os.path.join(dest, "usr/games/dreb-game")
 with open(os.path.join(source, "data/Dreb-HLP.TXT"), "rb") as f:
     shipped_rules = f.read()
