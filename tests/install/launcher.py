@@ -5,8 +5,6 @@
 own folder, copies the rules text there on first run, brings a rules text an earlier version
 shipped up to date, and never overwrites a rules text the player edited or a score file."""
 import os
-import shutil
-import subprocess
 import sys
 import tempfile
 import time
