@@ -42,25 +42,32 @@ QString decode(QByteArrayView bytes, bool *ok)
 
 void appendDecoded(QString &text, QByteArrayView bytes, bool *ok)
 {
+    // Never more characters than bytes: written straight into the string, then cut to size.
+    const qsizetype start = text.size();
+    text.resize(start + bytes.size());
+    char16_t *const first = reinterpret_cast<char16_t *>(text.data()) + start;
+    char16_t *out = first;
+    const auto *in = reinterpret_cast<const uchar *>(bytes.data());
+    const uchar *const end = in + bytes.size();
     bool good = true;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const uchar b = uchar(bytes[i]);
+    while (in != end) {
+        const uchar b = *in++;
         if (b < 0x80) {
-            text.append(QChar(b));
+            *out++ = b;
         } else if (b >= 0xA1 && b <= 0xDF) {
-            text.append(QChar(char16_t(0xFF61 + (b - 0xA1)))); // half-width katakana
-        } else if (isLead(b) && i + 1 < bytes.size() && isTrail(uchar(bytes[i + 1]))) {
-            const char16_t c = doubleByte(b, uchar(bytes[i + 1]));
+            *out++ = char16_t(0xFF61 + (b - 0xA1)); // half-width katakana
+        } else if (isLead(b) && in != end && isTrail(*in)) {
+            const char16_t c = doubleByte(b, *in++);
             good = good && c != replacement;
-            text.append(QChar(c));
-            ++i;
+            *out++ = c;
         } else {
             // A stray byte, or a lead byte without its trail byte: the next byte, if any,
             // starts afresh, so one broken character costs no more than itself.
             good = false;
-            text.append(QChar(replacement));
+            *out++ = replacement;
         }
     }
+    text.resize(start + (out - first));
     if (ok)
         *ok = good;
 }
@@ -75,24 +82,32 @@ QByteArray encode(QStringView text, bool *ok)
 
 void appendEncoded(QByteArray &bytes, QStringView text, bool *ok)
 {
+    // Never more than two bytes a character: written straight into the array, then cut.
+    const qsizetype start = bytes.size();
+    bytes.resize(start + 2 * text.size());
+    char *const first = bytes.data() + start;
+    char *out = first;
+    const char16_t *in = text.utf16();
+    const char16_t *const end = in + text.size();
     bool good = true;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
+    while (in != end) {
+        const char16_t c = *in++;
         if (c < 0x80) {
-            bytes.append(char(c));
+            *out++ = char(c);
         } else if (c >= 0xFF61 && c <= 0xFF9F) {
-            bytes.append(char(0xA1 + (c - 0xFF61)));
+            *out++ = char(0xA1 + (c - 0xFF61));
         } else if (const quint16 code = generated::fromUnicode[c]; code != 0) {
-            bytes.append(char(code >> 8));
-            bytes.append(char(code & 0xFF));
+            *out++ = char(code >> 8);
+            *out++ = char(code & 0xFF);
         } else {
             // Nothing outside the basic plane is in code page 932: one "?" for a pair.
-            if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-                ++i;
+            if (QChar::isHighSurrogate(c) && in != end && QChar::isLowSurrogate(*in))
+                ++in;
             good = false;
-            bytes.append('?');
+            *out++ = '?';
         }
     }
+    bytes.resize(start + (out - first));
     if (ok)
         *ok = good;
 }

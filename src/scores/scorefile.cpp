@@ -137,11 +137,12 @@ QByteArray scoreLine(qint32 score)
 
 QString cleanName(const QString &name)
 {
-    const auto removed = [](QChar c) {
-        const auto category = c.category();
-        return category == QChar::Other_Control || category == QChar::Separator_Line
-               || category == QChar::Separator_Paragraph;
-    };
+    // One test a character, as a name can be long.
+    static_assert(QChar::Symbol_Other < 32, "every category fits the mask");
+    constexpr quint32 removedCategories = 1u << QChar::Other_Control
+                                          | 1u << QChar::Separator_Line
+                                          | 1u << QChar::Separator_Paragraph;
+    const auto removed = [](QChar c) { return ((removedCategories >> c.category()) & 1u) != 0; };
     // Most names are clean already: they are kept as they are, without a copy.
     if (name.size() <= nameLimit && std::none_of(name.cbegin(), name.cend(), removed))
         return name;

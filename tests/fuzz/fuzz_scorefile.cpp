@@ -58,8 +58,9 @@ void checkRoundTrip(const ScoreTable &table)
     FUZZ_CHECK(back.problem.isEmpty());
     FUZZ_CHECK(back.table.scores == table.scores);
     FUZZ_CHECK(scorefile::toBytes(back.table) == bytes);
-    if (writableAsItStands(table))
-        FUZZ_CHECK(back.table == table);
+    // Asked the other way round, as the names are only looked at when they differ.
+    if (!(back.table == table))
+        FUZZ_CHECK(!writableAsItStands(table));
 }
 
 } // namespace
