@@ -6,15 +6,16 @@
 // Qt's "windows-31j" agrees with the Windows table on every double-byte code, but not at
 // its edges: it swaps the controls 0x1A, 0x1C and 0x7F (IBM style), gives U+001A for bad
 // bytes, holds a final lead byte back and writes 0xFC 0xFC for what it cannot encode. So
-// the single bytes are done here, and Qt's double-byte table is copied at build time into
-// the tables below (cp932tablegen.cpp), as converting at run time costs milliseconds.
+// the single bytes follow our own rule, and Qt's double-byte table is copied at build time
+// into the tables below (cp932tablegen.cpp), as converting at run time costs milliseconds.
 namespace cp932 {
 
 namespace generated {
 // U+FFFD where a code is not assigned. One row per lead byte, 0x81 to 0x9F then 0xE0 to
 // 0xFC; one column per trail byte from 0x40.
 extern const char16_t toUnicode[60][192];
-// The code Windows writes for each character, 0 where it has no double-byte code.
+// The code Windows writes for each character: 0x100 plus the byte for a single byte,
+// the two bytes above 0x1FF, 0 where code page 932 has none.
 extern const quint16 fromUnicode[0x10000];
 } // namespace generated
 
@@ -92,12 +93,11 @@ void appendEncoded(QByteArray &bytes, QStringView text, bool *ok)
     bool good = true;
     while (in != end) {
         const char16_t c = *in++;
-        if (c < 0x80) {
-            *out++ = char(c);
-        } else if (c >= 0xFF61 && c <= 0xFF9F) {
-            *out++ = char(0xA1 + (c - 0xFF61));
-        } else if (const quint16 code = generated::fromUnicode[c]; code != 0) {
+        // One look-up a character, as a name can be long.
+        if (const quint16 code = generated::fromUnicode[c]; code > 0x1FF) {
             *out++ = char(code >> 8);
+            *out++ = char(code & 0xFF);
+        } else if (code != 0) {
             *out++ = char(code & 0xFF);
         } else {
             // Nothing outside the basic plane is in code page 932: one "?" for a pair.

@@ -146,22 +146,24 @@ QString cleanName(const QString &name)
     // Most names are clean already: they are kept as they are, without a copy.
     if (name.size() <= nameLimit && std::none_of(name.cbegin(), name.cend(), removed))
         return name;
-    QString clean;
-    clean.reserve(name.size());
+    // Written straight into the copy, then cut to size.
+    QString clean(name.size(), Qt::Uninitialized);
+    QChar *out = clean.data();
+    const QChar *in = name.cbegin();
+    const QChar *const end = name.cend();
     int characters = 0;
-    for (qsizetype i = 0; i < name.size() && characters < nameLimit; ++i) {
-        const QChar c = name[i];
-        if (c.isHighSurrogate() && i + 1 < name.size() && name[i + 1].isLowSurrogate()) {
-            clean.append(c);
-            clean.append(name[++i]);
+    while (in != end && characters < nameLimit) {
+        const QChar c = *in++;
+        if (c.isHighSurrogate() && in != end && in->isLowSurrogate()) {
+            *out++ = c;
+            *out++ = *in++;
             ++characters;
-            continue;
+        } else if (!removed(c)) {
+            *out++ = c;
+            ++characters;
         }
-        if (removed(c))
-            continue;
-        clean.append(c);
-        ++characters;
     }
+    clean.resize(out - clean.cbegin());
     return clean;
 }
 
@@ -170,7 +172,14 @@ QByteArray toBytes(const ScoreTable &table)
     // One buffer for the whole file, without a temporary per line.
     const QByteArrayView crlf("\r\n");
     QByteArray bytes;
-    bytes.reserve(512);
+    // Room for the titles, the scores and every name at two bytes a character, so the
+    // buffer is not moved while it grows.
+    qsizetype room = 512;
+    for (int level = 1; level <= 3; ++level) {
+        for (int rank = 1; rank <= 5; ++rank)
+            room += 2 * std::min<qsizetype>(table.names[level][rank].size(), 2 * nameLimit);
+    }
+    bytes.reserve(room);
     cp932::appendEncoded(bytes, titleText);
     bytes += crlf;
     for (int level = 1; level <= 3; ++level) {

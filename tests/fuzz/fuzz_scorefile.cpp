@@ -36,11 +36,14 @@ bool writableAsItStands(const ScoreTable &table)
     QByteArray scratch;
     for (int level = 1; level <= 3; ++level) {
         for (int rank = 1; rank <= 5; ++rank) {
+            // Cleaning first: it looks at no more than the limit of a long name.
             const QString &name = table.names[level][rank];
+            if (scorefile::cleanName(name) != name)
+                return false;
             bool ok = false;
             scratch.clear();
             cp932::appendEncoded(scratch, name, &ok);
-            if (!ok || scorefile::cleanName(name) != name)
+            if (!ok)
                 return false;
         }
     }
