@@ -12,6 +12,7 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 namespace scorefile {
@@ -200,16 +201,16 @@ Parsed fromBytes(QByteArrayView bytes)
 {
     // CR LF ends a line; a bare LF is taken as well (a file copied through a Unix tool),
     // and so is a last line without any line end.
-    QList<QByteArrayView> lines;
-    lines.reserve(lineCount);
+    std::array<QByteArrayView, lineCount> lines;
+    int lineTotal = 0;
     qsizetype from = 0;
-    while (from < bytes.size() && lines.size() < lineCount) {
+    while (from < bytes.size() && lineTotal < lineCount) {
         qsizetype lf = bytes.indexOf('\n', from);
         const qsizetype end = lf < 0 ? bytes.size() : lf;
         QByteArrayView line = bytes.sliced(from, end - from);
         if (line.endsWith('\r'))
             line.chop(1);
-        lines.append(line);
+        lines[lineTotal++] = line;
         from = lf < 0 ? bytes.size() : lf + 1;
     }
 
@@ -219,19 +220,19 @@ Parsed fromBytes(QByteArrayView bytes)
         if (!parsed.fault.failed())
             parsed.fault = {Fault::Kind::Malformed, 0, detail.arg(QString::number(line))};
     };
-    if (lines.size() < lineCount)
-        report(u"%1 行しかありません。34 行必要です", lines.size());
+    if (lineTotal < lineCount)
+        report(u"%1 行しかありません。34 行必要です", lineTotal);
     // The title and block headers hold nothing the game needs: any text is accepted there.
     for (int level = 1; level <= 3; ++level) {
         for (int rank = 1; rank <= 5; ++rank) {
             const int nameAt = nameLine(level, rank);
-            if (nameAt <= lines.size()) {
+            if (nameAt <= lineTotal) {
                 bool ok = true;
                 parsed.table.names[level][rank] = cp932::decode(lines[nameAt - 1], &ok);
                 if (!ok)
                     report(u"%1 行目の名前に Shift_JIS でない文字があります", nameAt);
             }
-            if (nameAt + 1 <= lines.size()) {
+            if (nameAt + 1 <= lineTotal) {
                 bool tooBig = false;
                 qint32 score = 0;
                 if (parseScore(lines[nameAt], &score, &tooBig))

@@ -60,10 +60,12 @@ void checkRoundTrip(const ScoreTable &table)
     const scorefile::Parsed back = scorefile::fromBytes(bytes);
     FUZZ_CHECK(back.problem.isEmpty());
     FUZZ_CHECK(back.table.scores == table.scores);
-    FUZZ_CHECK(scorefile::toBytes(back.table) == bytes);
-    // Asked the other way round, as the names are only looked at when they differ.
-    if (!(back.table == table))
+    // A table read back unchanged is written the same by the same call: the rest is
+    // asked only when the file could not hold the names as they stand.
+    if (!(back.table == table)) {
+        FUZZ_CHECK(scorefile::toBytes(back.table) == bytes);
         FUZZ_CHECK(!writableAsItStands(table));
+    }
 }
 
 } // namespace
