@@ -63,6 +63,9 @@ bench: build
 # What a run finds is kept in $(FUZZ)/corpus; a crashing input lands in $(FUZZ)/findings.
 # A target that stops with a new file there has a finding; one that stops without any did
 # not run (a bad flag, a missing folder, a broken build) and is told apart.
+# Allocation stacks are kept one frame deep: Debian's Qt has no frame pointers, so deeper
+# stacks pick up stray frames, and ASan's store of distinct stacks then grows all run long
+# and slows it down. A finding's full stacks come from replaying its input in the asan build.
 fuzz: deps
 	@[ -f $(FUZZ)/build.ninja ] || cmake --preset fuzz
 	cmake --build $(FUZZ) -j $(JOBS) --target $(FUZZ_TARGETS)
@@ -71,6 +74,7 @@ fuzz: deps
 	  seeds=""; for d in tests/fuzz/corpus/$$name tests/fuzz/regressions/$$name; do [ -d $$d ] && seeds="$$seeds $$d"; done; \
 	  before=$$(ls -A $$out | wc -l); \
 	  echo "== $$t: $(SECONDS) s"; \
+	  ASAN_OPTIONS=malloc_context_size=1$${ASAN_OPTIONS:+:$$ASAN_OPTIONS} \
 	  $(FUZZ)/tests/fuzz/$$t -max_total_time=$(SECONDS) -print_final_stats=1 \
 	    -artifact_prefix=$$out/ \
 	    $$( [ -f tests/fuzz/dict/$$name.dict ] && echo -dict=tests/fuzz/dict/$$name.dict ) \
