@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: The Dreb Game developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "scores/platformfile.h"
 #include "scores/scorefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -631,12 +631,13 @@ void TestScoreFile::aBackupIsNeverReplaced()
 void TestScoreFile::aSaveWaitsForAnotherCopysLock()
 {
     writeFile(fileName, sampleBytes());
-    QLockFile other(scorefile::lockName);
-    QVERIFY(other.tryLock(0));
-    const scorefile::Written written = saveTable(ScoreTable());
-    QCOMPARE(written.fault.kind, Kind::Busy);
-    QCOMPARE(readAll(fileName), sampleBytes());
-    other.unlock();
+    {
+        platformfile::Lock other;
+        QCOMPARE(other.lock(scorefile::lockName, 0), platformfile::Lock::Result::Locked);
+        const scorefile::Written written = saveTable(ScoreTable());
+        QCOMPARE(written.fault.kind, Kind::Busy);
+        QCOMPARE(readAll(fileName), sampleBytes());
+    }
     QCOMPARE(saveTable(ScoreTable()).fault.kind, Kind::None);
     QCOMPARE(readAll(fileName), scorefile::toBytes(ScoreTable()));
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{fileName});
@@ -649,9 +650,8 @@ void TestScoreFile::aLockLeftByAKilledCopyIsTakenOver()
     writeFile(fileName, sampleBytes());
     const pid_t child = ::fork();
     if (child == 0) {
-        QLockFile lock(scorefile::lockName);
-        lock.tryLock(0);
-        ::_exit(lock.isLocked() ? 0 : 1); // a lock file left as a kill leaves it
+        auto *lock = new platformfile::Lock; // never let go: its file stays as a kill leaves it
+        ::_exit(lock->lock(scorefile::lockName, 0) == platformfile::Lock::Result::Locked ? 0 : 1);
     }
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);
