@@ -102,20 +102,18 @@ NewFile::~NewFile()
 
 NewFile::Created NewFile::create(const QString &name, const QString &like, int *error)
 {
-    // As a new file would be made, unless the old one had permissions of its own.
-    mode_t mode = 0666;
+    // As a new file would be made (the umask applies), unless there is an old one: its
+    // permissions are kept.
     struct stat old;
-    if (::stat(nativeName(like).constData(), &old) == 0 && S_ISREG(old.st_mode))
-        mode = old.st_mode & 07777;
-    m_handle = ::open(nativeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    const bool keepMode = !like.isEmpty() && ::stat(nativeName(like).constData(), &old) == 0 && S_ISREG(old.st_mode);
+    m_handle = ::open(nativeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (m_handle < 0) {
         *error = errno;
         return errno == EEXIST ? Created::Taken : Created::Failed;
     }
     m_name = name;
-    // The umask applies to a new file; the old file's own permissions are given back.
-    if (mode != 0666)
-        ::fchmod(fd(m_handle), mode);
+    if (keepMode)
+        ::fchmod(fd(m_handle), old.st_mode & 07777);
     return Created::Ok;
 }
 

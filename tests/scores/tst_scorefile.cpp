@@ -401,9 +401,11 @@ void TestScoreFile::unreadableOriginalIsKeptBesideBeforeOverwrite()
     QCOMPARE(readAll(fileName), sampleBytes());
 }
 
+// The new file takes the old one's place with its permissions, whatever the umask.
 void TestScoreFile::goodFileIsReplacedWithoutBackup()
 {
     writeFile(fileName, sampleWithLine(1, "Old title") + "a line after 34\r\n");
+    QVERIFY(::chmod(QFile::encodeName(fileName).constData(), 0666) == 0);
     ScoreTable table = sampleTable();
     table.scores[3][2] = 7;
     const scorefile::Written written = saveTable(table);
@@ -411,6 +413,9 @@ void TestScoreFile::goodFileIsReplacedWithoutBackup()
     QVERIFY(written.keptAs.isEmpty());
     QVERIFY(!QFile::exists(QStringLiteral("Dreb-得点.DAT.bak")));
     QCOMPARE(readAll(fileName), scorefile::toBytes(table));
+    struct stat st;
+    QVERIFY(::stat(QFile::encodeName(fileName).constData(), &st) == 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0666));
 }
 
 void TestScoreFile::readsNoFurtherThan64KiB()
