@@ -37,6 +37,8 @@ while [ ${#queue[@]} -gt 0 ]; do
     done
     if [ -n "$found" ]; then
       cp "$found" "$out.tmp/"
+      # The compiler's runtime DLLs come with their symbols (libstdc++ is 23 MB so).
+      [[ $found == "$qt"/* ]] || x86_64-w64-mingw32-strip --strip-unneeded "$out.tmp/$(basename "$found")"
       queue+=("$out.tmp/$(basename "$found")")
     else
       system+=("$dll")
