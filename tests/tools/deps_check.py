@@ -175,8 +175,10 @@ elif part == "lock":
 
 elif part == "make":
     # `make test` checks the packages once, not again in each half; `make play` once too.
+    # As typed in a terminal: not with the flags and variables of a make this test runs under.
+    env = {k: v for k, v in os.environ.items() if k not in ("MAKEFLAGS", "MFLAGS", "MAKELEVEL", "DEPS_CHECKED")}
     for target in ("test", "play"):
-        r = subprocess.run(["make", "-n", "-C", source, target], capture_output=True, text=True, timeout=120)
+        r = subprocess.run(["make", "-n", "-C", source, target], env=env, capture_output=True, text=True, timeout=120)
         n = r.stdout.count("tools/deps.sh")
         if n != 1:
             faults.append("make %s runs tools/deps.sh %d times:\n%s" % (target, n, r.stdout))
