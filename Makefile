@@ -28,8 +28,8 @@ play: build
 # (tests labelled xvfb-timed time real play and stay out of the slow sanitized half).
 # Both halves run even when the first fails, so one run shows every fault.
 test: deps
-	@t0=$$(date +%s); $(MAKE) --no-print-directory test-plain; plain=$$?; \
-	t1=$$(date +%s); $(MAKE) --no-print-directory test-asan; asan=$$?; \
+	@t0=$$(date +%s); $(MAKE) --no-print-directory test-plain DEPS_CHECKED=1; plain=$$?; \
+	t1=$$(date +%s); $(MAKE) --no-print-directory test-asan DEPS_CHECKED=1; asan=$$?; \
 	t2=$$(date +%s); \
 	echo "make test: plain half $$((t1 - t0)) s ($$([ $$plain -eq 0 ] && echo passed || echo FAILED)), asan half $$((t2 - t1)) s ($$([ $$asan -eq 0 ] && echo passed || echo FAILED)), builds included"; \
 	[ $$plain -eq 0 ] && [ $$asan -eq 0 ]
@@ -40,8 +40,9 @@ test-plain: build
 test-asan: asan-build
 	ctest --preset asan -j $(JOBS)
 
+# Once per command: the halves of `make test` run with DEPS_CHECKED set.
 deps:
-	@tools/deps.sh
+	@$(if $(DEPS_CHECKED),:,tools/deps.sh)
 
 configure: deps
 	@[ -f $(BUILD)/build.ninja ] || cmake --preset default
