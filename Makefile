@@ -54,8 +54,15 @@ asan-build: deps
 	@[ -f $(ASAN)/build.ninja ] || cmake --preset asan
 	cmake --build $(ASAN) -j $(JOBS)
 
+# A package check killed before its clean-up can leave the machine's /dev and X socket folder
+# bound inside its root under $(BUILD): unmounted first, deepest first, so rm never reaches them.
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZ)
+	@for d in $(BUILD) $(ASAN) $(FUZZ); do \
+	  [ -d "$$d" ] || continue; top=$$(realpath "$$d"); \
+	  findmnt -rn -o TARGET | awk -v top="$$top" 'index($$0, top "/") == 1' | sort -r | \
+	    while read -r m; do umount "$$m" 2>/dev/null || umount -l "$$m"; done; \
+	done
+	rm -rf --one-file-system $(BUILD) $(ASAN) $(FUZZ)
 
 bench: build
 	bash bench/run.sh $(BUILD)
