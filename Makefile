@@ -17,7 +17,7 @@ KILLS ?= 5000
 RUNS ?= 20
 FUZZ_TARGETS := fuzz_scorefile fuzz_rules fuzz_answer fuzz_cp932
 
-.PHONY: play test test-plain test-asan deps configure build asan-build bench clean fuzz stress soak flaky package-check desktops
+.PHONY: play test test-plain test-asan deps configure build asan-build bench clean fuzz stress soak flaky package-check desktops windows
 
 play: build
 	@mkdir -p $(PLAY)
@@ -135,3 +135,10 @@ desktops: build
 	@tools/deps.sh tools/desktop-packages.txt
 	cmake --build $(BUILD) -j $(JOBS) --target dreb-game xshot deskprobe
 	tests/desktops/run.sh $(BUILD)
+
+# The game for x86_64 Windows, from Debian's packages alone: Qt built from Debian's source with
+# the MinGW-w64 cross compiler (cached under ~/.cache/dreb-game; the first run takes most of an
+# hour), the unit suite under Wine, and the game ready to run in $(BUILD)/windows/dreb-game/.
+# Not part of `make test` or CI.
+windows:
+	tools/windows/make-windows.sh $(JOBS)

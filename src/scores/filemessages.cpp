@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "scores/scorefile.h"
+#include "scores/winerrors.h"
 
 #include <QStringList>
 
@@ -11,6 +12,10 @@ namespace scorefile {
 
 QString reasonFor(int error)
 {
+#ifdef Q_OS_WIN
+    // The file layer there keeps GetLastError's codes, not errno.
+    return windowsReasonFor(quint32(error));
+#else
     switch (error) {
     case EACCES:
     case EPERM:
@@ -34,6 +39,7 @@ QString reasonFor(int error)
         return QStringLiteral("原因の分からないエラーが起きました。");
     }
     return QStringLiteral("予期しないエラーが起きました（エラー番号 %1）。").arg(error);
+#endif
 }
 
 namespace {

@@ -14,7 +14,13 @@
 
 namespace ui {
 
-void setUpProcess() { std::signal(SIGXFSZ, SIG_IGN); }
+void setUpProcess()
+{
+#ifdef SIGXFSZ
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
+    // Windows has no such signal: a write past a limit simply fails there.
+}
 
 void setUpApplication(QApplication &app)
 {

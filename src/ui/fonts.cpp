@@ -11,6 +11,17 @@ namespace {
 
 QStringList candidates(const QString &windowsFamily)
 {
+#ifdef Q_OS_WIN
+    // A Japanese Windows has the real fonts under their Japanese names, one of another
+    // language with the Japanese fonts under their English ones. Without them, the Japanese
+    // fonts every Windows since 8.1 ships stand in, then Meiryo (Vista to 8).
+    if (windowsFamily == msPGothic)
+        return {msPGothic, QStringLiteral("MS PGothic"), QStringLiteral("Yu Gothic UI"), QStringLiteral("Meiryo UI")};
+    if (windowsFamily == msGothic)
+        return {msGothic, QStringLiteral("MS Gothic"), QStringLiteral("BIZ UDGothic"), QStringLiteral("Meiryo")};
+    if (windowsFamily == timesNewRoman)
+        return {timesNewRoman, QStringLiteral("Liberation Serif")};
+#else
     if (windowsFamily == msPGothic)
         return {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP"),
                 QStringLiteral("VL PGothic"), QStringLiteral("TakaoPGothic")};
@@ -19,11 +30,18 @@ QStringList candidates(const QString &windowsFamily)
                 QStringLiteral("TakaoGothic"), QStringLiteral("IPAPGothic")};
     if (windowsFamily == timesNewRoman)
         return {QStringLiteral("Liberation Serif"), QStringLiteral("Tinos"), QStringLiteral("DejaVu Serif")};
+#endif
     return {};
 }
 
-// Japanese glyphs for text in a Latin stand-in (a kanji in a Times label, say).
+// Japanese glyphs for text in a Latin stand-in (a kanji in a Times label, say). On Windows
+// the IPA fonts come after its own, for a player who installed them (and for Wine).
+#ifdef Q_OS_WIN
+const QStringList japaneseFallbacks = {QStringLiteral("Yu Gothic UI"), QStringLiteral("Meiryo UI"),
+                                       QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")};
+#else
 const QStringList japaneseFallbacks = {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")};
+#endif
 
 } // namespace
 

@@ -8,8 +8,8 @@
 
 class QWidget;
 
-// The layout names Windows fonts; these map them to fonts a Debian desktop has, so
-// Japanese text never shows as boxes.
+// The layout names Windows fonts; these map them to what the system has (on Windows, the
+// fonts themselves where installed), so Japanese text never shows as boxes.
 namespace ui {
 
 inline const QString msPGothic = QStringLiteral("ＭＳ Ｐゴシック");

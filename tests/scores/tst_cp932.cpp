@@ -7,9 +7,13 @@
 #include <QStringEncoder>
 #include <QTest>
 
+#ifndef Q_OS_WIN
 #include <iconv.h>
+#endif
 
 namespace {
+
+#ifndef Q_OS_WIN
 
 // glibc's CP932 is the reference table: -1 when it rejects the bytes.
 char32_t iconvDecode(iconv_t cd, QByteArrayView bytes)
@@ -37,6 +41,7 @@ QByteArray iconvEncode(iconv_t cd, char32_t c)
         return QByteArray();
     return QByteArray(out, sizeof out - outLeft);
 }
+#endif
 
 bool isLead(int b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
@@ -59,6 +64,9 @@ private slots:
 // what it rejects we reject, and each character read is written back with glibc's code.
 void TestCp932::agreesWithGlibcOnEveryCode()
 {
+#ifdef Q_OS_WIN
+    QSKIP("glibc's iconv is the reference table: Linux only");
+#else
     iconv_t toUcs = iconv_open("UCS-4LE", "CP932");
     iconv_t fromUcs = iconv_open("CP932", "UCS-4LE");
     QVERIFY(toUcs != iconv_t(-1) && fromUcs != iconv_t(-1));
@@ -102,6 +110,7 @@ void TestCp932::agreesWithGlibcOnEveryCode()
     QVERIFY2(mismatches.isEmpty(), qPrintable(mismatches.mid(0, 20).join(QStringLiteral(", "))));
     // Sanity: the whole table was compared (ASCII, katakana, JIS X 0208, NEC and IBM rows).
     QVERIFY2(accepted > 9000, qPrintable(QString::number(accepted)));
+#endif
 }
 
 void TestCp932::decodeEdges_data()
@@ -163,6 +172,8 @@ void TestCp932::encode()
 // of these edges; when one of them changes, that code needs a fresh look.
 void TestCp932::qtConverterEdgesStillNeedOurHandling()
 {
+    if (!QStringDecoder("windows-31j").isValid())
+        QSKIP("this Qt has no code page 932 converter (no ICU, as on Windows): the tables do not come from it");
     const auto decode = [](QByteArrayView bytes, QStringConverter::Flags flags, bool *error) {
         QStringDecoder decoder("windows-31j", flags);
         const QString text = decoder(bytes);

@@ -1,0 +1,16 @@
+// SPDX-FileCopyrightText: The Dreb Game developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+namespace scorefile {
+
+// Why Windows refused, from its error code (GetLastError): one sentence in Japanese, as
+// reasonFor gives for an errno. Never the system's own text, which follows the system's
+// language. Built on every system so its table is tested everywhere.
+QString windowsReasonFor(quint32 error);
+
+} // namespace scorefile
