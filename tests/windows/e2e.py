@@ -97,7 +97,8 @@ def read_shortcut(path):
             n = struct.unpack_from("<H", data, pos)[0]
             width = 2 if flags & 0x80 else 1
             raw = data[pos + 2:pos + 2 + n * width]
-            strings[name] = raw.decode("utf-16-le" if width == 2 else "latin-1")
+            # Wine counts the terminating null in, Windows does not.
+            strings[name] = raw.decode("utf-16-le" if width == 2 else "latin-1").rstrip("\0")
             pos += 2 + n * width
     return target, strings
 
@@ -134,6 +135,20 @@ class WineGame(xtest.Game):
         except TimeoutError:
             self.kill()
             raise
+
+
+def paste(win, text):
+    """Puts text into the focused box through the clipboard, as a player may. Kanji cannot be
+    typed into a program under Wine with xdotool: Wine reads the keyboard map once, at its
+    start, and the keys xdotool maps for a moment never reach the program."""
+    clip = subprocess.Popen(["xclip", "-selection", "clipboard", "-quiet"], stdin=subprocess.PIPE,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    clip.stdin.write(text.encode("utf-8"))
+    clip.stdin.close()
+    xtest._wait(lambda: subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True).stdout
+                == text.encode("utf-8"), "the clipboard never held %r" % text, 30)
+    xtest.key(win, "ctrl+v")
+    return clip
 
 
 def shot(win, name, changed_from=None):
@@ -245,10 +260,14 @@ try:
     xtest.wait_gone("Ｍｉｓｓ！", timeout=30)
 
     name_box = xtest.wait_window("Dreb Game", timeout=30)
-    xtest.type_text(name_box, NAME)
-    shot(name_box, "windows-4-name.png")
-    xtest.key(name_box, "Return")
-    xtest.wait_gone("Dreb Game", timeout=30)
+    clip = paste(name_box, NAME)
+    try:
+        shot(name_box, "windows-4-name.png")
+        xtest.key(name_box, "Return")
+        xtest.wait_gone("Dreb Game", timeout=30)
+    finally:
+        clip.kill()
+        clip.wait()
 
     ranking = xtest.wait_window("ランキング表示", timeout=30)
     ranking_png, ranking_rows = shot(ranking, "windows-5-ranking.png")
