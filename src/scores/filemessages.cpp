@@ -59,11 +59,15 @@ QString whatWentWrong(const Fault &f)
     case Kind::Malformed:
         return QStringLiteral("得点記録ファイル「%1」の内容が正しくありません（%2）。").arg(fileName, f.detail);
     case Kind::CannotKeepOriginal:
-        return QStringLiteral("得点記録ファイル「%1」を書き直す前に、元のファイルを「%2」として残せませんでした。")
-                   .arg(fileName, backupName)
+        return QStringLiteral("得点記録ファイル「%1」を書き直す前に、元のファイルを別の名前で残せませんでした。")
+                   .arg(fileName)
                + reasonFor(f.error);
     case Kind::CannotWrite:
         return QStringLiteral("得点記録ファイル「%1」に書き込めませんでした。").arg(fileName) + reasonFor(f.error);
+    case Kind::Busy:
+        return QStringLiteral("得点記録ファイル「%1」に書き込めませんでした。ほかに起動している Dreb Game "
+                              "が使用中のまま、応答がありません。")
+            .arg(fileName);
     }
     return QString();
 }
@@ -86,43 +90,44 @@ QString readMessage(const Fault &read)
         return whatWentWrong(read) + crlf + moveTheNameAway();
     case Kind::Malformed:
         return whatWentWrong(read) + crlf
-               + QStringLiteral("読み取れた記録だけを使います。次に得点を記録するとき、元のファイルは「%1」として残します。")
+               + QStringLiteral("読み取れた記録だけを使います。次に得点を記録するとき、元のファイルは消さずに"
+                                "別の名前（「%1」など）で残します。")
                      .arg(backupName);
     default:
         return whatWentWrong(read) + crlf + QStringLiteral("このままでは得点を記録できません。");
     }
 }
 
-QString writeMessage(const Fault &write)
+QString gameEndMessage(const GameEnd &end)
 {
-    if (!write.failed())
-        return QString();
-    QString text = whatWentWrong(write) + crlf + QStringLiteral("今回の記録は保存されていません。");
-    if (write.kind == Kind::NotAFile)
-        return text + moveTheNameAway();
-    return text + QStringLiteral("元のファイルはそのまま残っています。");
-}
-
-QString gameEndMessage(const Fault &read, const Fault &write, bool scoreEntered)
-{
-    if (read.unreadable()) {
+    if (end.read.fault.unreadable() || end.written.read.fault.unreadable()) {
         // Nothing was written: the table read was empty, and writing it would lose the file.
+        const Fault &read = end.read.fault.unreadable() ? end.read.fault : end.written.read.fault;
         QString text = whatWentWrong(read) + crlf + QStringLiteral("今回の得点は記録されていません。");
         return read.kind == Kind::NotAFile ? text + moveTheNameAway() : text;
     }
+    const Parsed &read = end.written.read;
+    const Fault &write = end.written.fault;
+    const QString notInTopFive = QStringLiteral("今回の得点は上位５位に入っていないので、記録は変わりません。");
     QStringList lines;
-    if (read.failed())
-        lines << whatWentWrong(read);
+    if (read.fault.failed() && write.kind != Kind::Busy)
+        lines << whatWentWrong(read.fault);
+    if (end.asked && !end.entered && write.kind != Kind::Busy)
+        lines << QStringLiteral("名前の入力中に、ほかに起動している Dreb Game が得点を記録しました。");
     if (write.failed()) {
         lines << whatWentWrong(write);
-        const QString before = read.failed() ? QStringLiteral("元のファイル") : QStringLiteral("これまでの記録");
-        lines << (scoreEntered ? QStringLiteral("今回の得点は記録されていません。")
-                               : QStringLiteral("今回の得点は上位５位に入っていないので、記録は変わりません。"))
-                     + QStringLiteral("%1はそのまま残っています。").arg(before);
-    } else if (read.failed()) {
-        lines << (scoreEntered ? QStringLiteral("読み取れた記録をもとにファイルを作り直し、今回の得点も記録しました。")
-                               : QStringLiteral("読み取れた記録をもとにファイルを作り直しました。"))
-                     + QStringLiteral("元のファイルは「%1」として残してあります。").arg(backupName);
+        QString outcome = end.asked ? QStringLiteral("今回の得点は記録されていません。") : notInTopFive;
+        // Only where there was a file: a first save has nothing to keep.
+        if (read.existed)
+            outcome += read.fault.failed() ? QStringLiteral("元のファイルはそのまま残っています。")
+                                           : QStringLiteral("これまでの記録はそのまま残っています。");
+        lines << outcome;
+    } else if (read.fault.failed()) {
+        lines << (end.entered ? QStringLiteral("読み取れた記録をもとにファイルを作り直し、今回の得点も記録しました。")
+                              : QStringLiteral("読み取れた記録をもとにファイルを作り直しました。"))
+                     + QStringLiteral("元のファイルは「%1」として残してあります。").arg(end.written.keptAs);
+    } else if (end.asked && !end.entered) {
+        lines << notInTopFive;
     }
     return lines.join(crlf);
 }

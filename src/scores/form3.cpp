@@ -60,7 +60,7 @@ void Form3::load()
     if (shownLevel == 0) // Easy has no table of its own
         shownLevel = 1;
     Option1[shownLevel - 1]->setChecked(true);
-    const scorefile::Parsed read = scorefile::load();
+    const scorefile::Parsed read = ReadScoreFile();
     if (read.fault.failed() && !m_fileProblemTold)
         m_main.services().dialogs.errorBox(&m_main, read.problem, scorefile::messageTitle);
     m_fileProblemTold = false;

@@ -1,9 +1,11 @@
 // SPDX-FileCopyrightText: The Dreb Game developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "scores/posixfile.h"
+#include "scores/platformfile.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <dirent.h>
@@ -11,11 +13,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace posixfile {
+namespace platformfile {
 
 namespace {
 
 QByteArray nativeName(const QString &name) { return QFile::encodeName(name); }
+
+int fd(qintptr handle) { return int(handle); }
+
+// Makes a change of the folder's entries (a new name, a rename) last on the disk.
+void syncFolderOf(const QString &path)
+{
+    const int dir = ::open(nativeName(QFileInfo(path).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+}
 
 } // namespace
 
@@ -27,14 +41,14 @@ int notAFileError() { return EISDIR; }
 
 ReadFile::~ReadFile()
 {
-    if (m_fd >= 0)
-        ::close(m_fd);
+    if (m_handle >= 0)
+        ::close(fd(m_handle));
 }
 
 ReadFile::Opened ReadFile::open(const QString &name, int *error)
 {
-    m_fd = ::open(nativeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (m_fd < 0) {
+    m_handle = ::open(nativeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (m_handle < 0) {
         if (errno == ENOENT)
             return Opened::Missing;
         if (errno == ENXIO) // a socket
@@ -43,9 +57,9 @@ ReadFile::Opened ReadFile::open(const QString &name, int *error)
         return Opened::Failed;
     }
     struct stat st;
-    if (::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(m_fd);
-        m_fd = -1;
+    if (::fstat(fd(m_handle), &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd(m_handle));
+        m_handle = -1;
         return Opened::NotRegular;
     }
     return Opened::Ok;
@@ -56,7 +70,7 @@ bool ReadFile::readUpTo(qint64 limit, QByteArray *bytes)
     bytes->clear();
     char buffer[16384];
     for (;;) {
-        const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+        const ssize_t n = ::read(fd(m_handle), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -71,7 +85,68 @@ bool ReadFile::readUpTo(qint64 limit, QByteArray *bytes)
     }
 }
 
-bool ReadFile::rewind() { return ::lseek(m_fd, 0, SEEK_SET) == 0; }
+bool ReadFile::rewind() { return ::lseek(fd(m_handle), 0, SEEK_SET) == 0; }
+
+NewFile::~NewFile()
+{
+    const int error = errno; // the caller reads why the save failed, not why this clean-up did
+    if (m_handle >= 0)
+        ::close(fd(m_handle));
+    if (!m_finished && !m_name.isEmpty())
+        ::unlink(nativeName(m_name).constData());
+    errno = error;
+}
+
+NewFile::Created NewFile::create(const QString &name, const QString &like, int *error)
+{
+    // As a new file would be made, unless the old one had permissions of its own.
+    mode_t mode = 0666;
+    struct stat old;
+    if (::stat(nativeName(like).constData(), &old) == 0 && S_ISREG(old.st_mode))
+        mode = old.st_mode & 07777;
+    m_handle = ::open(nativeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (m_handle < 0) {
+        *error = errno;
+        return errno == EEXIST ? Created::Taken : Created::Failed;
+    }
+    m_name = name;
+    // The umask applies to a new file; the old file's own permissions are given back.
+    if (mode != 0666)
+        ::fchmod(fd(m_handle), mode);
+    return Created::Ok;
+}
+
+bool NewFile::write(QByteArrayView bytes)
+{
+    const char *data = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd(m_handle), data, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = ENOSPC;
+            return false;
+        }
+        data += n;
+        left -= n;
+    }
+    return true;
+}
+
+bool NewFile::finish()
+{
+    if (::fdatasync(fd(m_handle)) != 0)
+        return false;
+    const int closed = ::close(fd(m_handle));
+    m_handle = -1;
+    if (closed != 0)
+        return false;
+    syncFolderOf(m_name);
+    m_finished = true;
+    return true;
+}
 
 bool isRegularOrMissing(const QString &name)
 {
@@ -79,26 +154,41 @@ bool isRegularOrMissing(const QString &name)
     return ::stat(nativeName(name).constData(), &st) != 0 || S_ISREG(st.st_mode);
 }
 
-bool linkAs(const QString &target, const QString &name)
+QString resolved(const QString &name)
 {
-    const QByteArray linkName = nativeName(name + QStringLiteral(".new"));
-    ::unlink(linkName.constData());
-    if (::link(nativeName(target).constData(), linkName.constData()) != 0)
-        return false;
-    if (::rename(linkName.constData(), nativeName(name).constData()) == 0)
-        return true;
-    ::unlink(linkName.constData());
-    return false;
+    const QFileInfo info(name);
+    if (!info.isSymLink())
+        return info.absoluteFilePath();
+    // A link to a file not made yet is followed as far as it goes.
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
 }
 
-void removeOwnFiles(const std::function<bool(QByteArrayView)> &matches)
+Linked linkNew(const QString &target, const QString &name)
 {
-    DIR *dir = ::opendir(".");
+    if (::link(nativeName(target).constData(), nativeName(name).constData()) == 0) {
+        syncFolderOf(name);
+        return Linked::Ok;
+    }
+    return errno == EEXIST ? Linked::Taken : Linked::Failed;
+}
+
+bool replace(const QString &from, const QString &to)
+{
+    if (::rename(nativeName(from).constData(), nativeName(to).constData()) != 0)
+        return false;
+    syncFolderOf(to);
+    return true;
+}
+
+void removeOwnFiles(const QString &folder, const std::function<bool(QStringView)> &matches)
+{
+    DIR *dir = ::opendir(nativeName(folder).constData());
     if (!dir)
         return;
     while (const dirent *entry = ::readdir(dir)) {
         struct stat st;
-        if (matches(QByteArrayView(entry->d_name))
+        if (matches(QFile::decodeName(entry->d_name))
             && ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
             && st.st_uid == ::geteuid())
             ::unlinkat(::dirfd(dir), entry->d_name, 0);
@@ -106,4 +196,4 @@ void removeOwnFiles(const std::function<bool(QByteArrayView)> &matches)
     ::closedir(dir);
 }
 
-} // namespace posixfile
+} // namespace platformfile

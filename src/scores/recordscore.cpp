@@ -13,22 +13,21 @@ void Form1::RecordScore()
     // One game end tells the player at most once about the score file: what went wrong
     // and what it means for this game's score, after the write; the ranking window that
     // follows does not tell it again.
-    const scorefile::Parsed read = scorefile::load();
-    ScoreTable table = read.table;
+    scorefile::GameEnd end;
+    end.read = ReadScoreFile();
     const int level = levels::levelIndex(Timer1.interval());
     if (level == 0) { // Easy is never recorded
-        if (read.fault.failed())
-            m_services.dialogs.errorBox(this, read.problem, scorefile::messageTitle);
+        if (end.read.fault.failed())
+            m_services.dialogs.errorBox(this, end.read.problem, scorefile::messageTitle);
         return;
     }
 
     // A file that could not be read at all is not written over: no name is asked for a
     // score that cannot be kept.
-    bool entered = false;
-    scorefile::Fault written;
-    if (!read.fault.unreadable()) {
-        entered = ranking::qualifies(table, level, state.score);
-        if (entered) {
+    if (!end.read.fault.unreadable()) {
+        QString name;
+        end.asked = ranking::qualifies(end.read.table, level, state.score);
+        if (end.asked) {
             const QString typed = m_services.dialogs.inputBox(
                 this, QStringLiteral("あなたの得点は、上位５位に入りました。\r\n名前を入力してください。"),
                 QStringLiteral("Dreb Game"));
@@ -36,13 +35,19 @@ void Form1::RecordScore()
             // the file's line layout, and a name is cut at scorefile::nameLimit characters:
             // cleanName does both here, and a name of nothing else is Unknown. A character
             // code page 932 cannot hold stays as typed here and is written as "?".
-            ranking::insert(table, level, ranking::nameOrUnknown(scorefile::cleanName(typed)), state.score);
+            name = ranking::nameOrUnknown(scorefile::cleanName(typed));
         }
         // Written on every recorded game, also when nothing changed: it puts the file back
-        // in its fixed layout.
-        written = scorefile::write(table);
+        // in its fixed layout. The score goes into the file as it is now, which another
+        // copy of the game may have changed while the name was typed.
+        end.written = WriteScoreFile([&](ScoreTable &table) {
+            if (end.asked && ranking::qualifies(table, level, state.score)) {
+                ranking::insert(table, level, name, state.score);
+                end.entered = true;
+            }
+        });
     }
-    const QString message = scorefile::gameEndMessage(read.fault, written, entered);
+    const QString message = scorefile::gameEndMessage(end);
     if (!message.isEmpty())
         m_services.dialogs.errorBox(this, message, scorefile::messageTitle);
 

@@ -4,16 +4,18 @@
 #include "scores/scorefile.h"
 
 #include "scores/cp932.h"
-#include "scores/posixfile.h"
-#include "ui/services.h"
+#include "scores/platformfile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QLockFile>
+#include <QRandomGenerator>
 
 #include <algorithm>
 #include <array>
 #include <charconv>
+
+#include <cerrno>
 
 namespace scorefile {
 
@@ -22,8 +24,6 @@ namespace {
 const QString titleText = QStringLiteral("Dreb Game 得点記録ファイル");
 const QString headerText = QStringLiteral("ブロック");
 constexpr int lineCount = 34;
-// The most a backup copy takes of an unreadable file when it cannot be linked.
-constexpr qint64 backupCopyLimit = 512 * 1024;
 
 int nameLine(int level, int rank) { return 3 + 11 * (level - 1) + 2 * (rank - 1); }
 
@@ -73,59 +73,6 @@ void appendScoreLine(QByteArray &bytes, qint32 score)
 }
 
 Fault fault(Fault::Kind kind, int error = 0) { return {kind, error, QString()}; }
-
-using posixfile::errorNow;
-using posixfile::isRegularOrMissing;
-using posixfile::ReadFile;
-
-// Keeps the current file as backupName when it is not a good score file, before it is
-// replaced. Says why when the copy could not be made. It reads the file again rather than
-// trust the game's earlier read: the name prompt stands between the two, and another copy
-// of the game may have replaced the file meanwhile.
-Fault keepUnreadableOriginal()
-{
-    ReadFile source;
-    int error = 0;
-    switch (source.open(fileName, &error)) {
-    case ReadFile::Opened::Missing:
-        return Fault();
-    case ReadFile::Opened::NotRegular:
-        return fault(Fault::Kind::NotAFile, posixfile::notAFileError());
-    case ReadFile::Opened::Failed:
-        return fault(Fault::Kind::CannotRead, error);
-    case ReadFile::Opened::Ok:
-        break;
-    }
-    QByteArray head;
-    if (!source.readUpTo(readLimit, &head))
-        return fault(Fault::Kind::CannotRead, errorNow());
-    if (!fromBytes(head).fault.failed())
-        return Fault();
-
-    const auto cannotKeep = [](int error) { return fault(Fault::Kind::CannotKeepOriginal, error); };
-    if (!isRegularOrMissing(backupName))
-        return cannotKeep(posixfile::notAFileError());
-    // A second name for the same bytes keeps them whole without reading them: the save
-    // that follows puts a new file in place and leaves the old one under this name.
-    if (posixfile::linkAs(QFileInfo(fileName).canonicalFilePath(), backupName))
-        return Fault();
-
-    // No hard link here (another file system, say): copy, but never more than a bounded
-    // amount, so a huge file cannot hold the game up.
-    QSaveFile backup(backupName);
-    posixfile::clearError();
-    if (!backup.open(QIODevice::WriteOnly))
-        return cannotKeep(errorNow());
-    if (!source.rewind())
-        return cannotKeep(errorNow());
-    QByteArray original;
-    if (!source.readUpTo(backupCopyLimit, &original))
-        return cannotKeep(errorNow());
-    posixfile::clearError();
-    if (backup.write(original) != original.size() || !backup.flush() || !backup.commit())
-        return cannotKeep(errorNow());
-    return Fault();
-}
 
 } // namespace
 
@@ -248,96 +195,188 @@ Parsed fromBytes(QByteArrayView bytes)
     return parsed;
 }
 
-Parsed load()
+QString backupNameAt(int number)
 {
-    ReadFile file;
-    int error = 0;
-    Parsed parsed;
-    switch (file.open(fileName, &error)) {
-    case ReadFile::Opened::Missing:
-        return parsed;
-    case ReadFile::Opened::NotRegular:
-        parsed.fault = fault(Fault::Kind::NotAFile, posixfile::notAFileError());
-        parsed.problem = readMessage(parsed.fault);
-        return parsed;
-    case ReadFile::Opened::Failed:
-        parsed.fault = fault(Fault::Kind::CannotRead, error);
-        parsed.problem = readMessage(parsed.fault);
-        return parsed;
-    case ReadFile::Opened::Ok:
-        break;
-    }
-    QByteArray bytes;
-    if (!file.readUpTo(readLimit, &bytes)) {
-        error = errorNow();
-        parsed.fault = fault(Fault::Kind::CannotRead, error);
-        parsed.problem = readMessage(parsed.fault);
-        return parsed;
-    }
-    // Lines after the 34th are ignored in any case, so a long tail is no fault as such.
-    return fromBytes(bytes);
+    return number <= 1 ? backupName : backupName + QLatin1Char('.') + QString::number(number);
 }
+
+bool isSaveLeftover(QStringView name, QStringView of)
+{
+    const QStringView middle = u".dreb-game-save-";
+    const QStringView end = u".tmp";
+    if (!name.startsWith(of) || !name.endsWith(end))
+        return false;
+    const QStringView rest = name.sliced(of.size(), name.size() - of.size() - end.size());
+    if (!rest.startsWith(middle) || rest.size() != middle.size() + 6)
+        return false;
+    const QStringView random = rest.sliced(middle.size());
+    return std::all_of(random.begin(), random.end(), [](QChar c) {
+        return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+    });
+}
+
+} // namespace scorefile
+
+using scorefile::Fault;
+using scorefile::Parsed;
+using scorefile::Written;
+using scorefile::fault;
+using platformfile::errorNow;
+using platformfile::ReadFile;
 
 namespace {
 
-// A save killed half-way leaves its temporary file (QSaveFile's "<name>.XXXXXX") beside the
-// score file or its backup. Each save clears such leftovers of its own: only names of that
-// pattern, only regular files of this user; a link or a folder of that name stays.
-void removeOwnLeftovers()
+// Opens the file and reads its head; Ok only when `*parsed` holds what it read.
+bool readInto(ReadFile &file, Parsed *parsed)
 {
-    const QByteArray prefixes[] = {QFile::encodeName(fileName) + '.', QFile::encodeName(backupName) + '.'};
-    posixfile::removeOwnFiles([&prefixes](QByteArrayView name) {
-        return std::any_of(std::begin(prefixes), std::end(prefixes), [name](const QByteArray &prefix) {
-            const QByteArrayView tail = name.startsWith(prefix) ? name.sliced(prefix.size()) : QByteArrayView();
-            return tail.size() == 6 && std::all_of(tail.begin(), tail.end(), [](char c) {
-                       return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-                   });
-        });
-    });
+    int error = 0;
+    switch (file.open(scorefile::fileName, &error)) {
+    case ReadFile::Opened::Missing:
+        return false;
+    case ReadFile::Opened::NotRegular:
+        parsed->fault = fault(Fault::Kind::NotAFile, platformfile::notAFileError());
+        break;
+    case ReadFile::Opened::Failed:
+        parsed->fault = fault(Fault::Kind::CannotRead, error);
+        break;
+    case ReadFile::Opened::Ok: {
+        QByteArray bytes;
+        if (!file.readUpTo(scorefile::readLimit, &bytes)) {
+            parsed->fault = fault(Fault::Kind::CannotRead, errorNow());
+            break;
+        }
+        // Lines after the 34th are ignored in any case, so a long tail is no fault as such.
+        *parsed = scorefile::fromBytes(bytes);
+        parsed->existed = true;
+        return true;
+    }
+    }
+    parsed->existed = true;
+    parsed->problem = scorefile::readMessage(parsed->fault);
+    return false;
+}
+
+// The most a backup copy takes of a malformed file when it cannot be linked.
+constexpr qint64 backupCopyLimit = 512 * 1024;
+
+// Keeps the malformed file `original` (open in `source`) under the first free backup name
+// before it is written over; never replaces a file that is there. A second name for the
+// same bytes keeps them whole without reading them: the save that follows puts a new file
+// in place and leaves the old one under that name.
+Fault keepOriginal(ReadFile &source, const QString &original, QString *keptAs)
+{
+    const auto cannotKeep = [](int error) { return fault(Fault::Kind::CannotKeepOriginal, error); };
+    for (int number = 1; number <= 999; ++number) {
+        const QString name = scorefile::backupNameAt(number);
+        switch (platformfile::linkNew(original, name)) {
+        case platformfile::Linked::Ok:
+            *keptAs = name;
+            return Fault();
+        case platformfile::Linked::Taken:
+            continue;
+        case platformfile::Linked::Failed:
+            break;
+        }
+        // No hard link here (another file system, or one without links): a copy, but never
+        // more than a bounded amount, so a huge file cannot hold the game up.
+        platformfile::NewFile copy;
+        int error = 0;
+        switch (copy.create(name, QString(), &error)) {
+        case platformfile::NewFile::Created::Taken:
+            continue;
+        case platformfile::NewFile::Created::Failed:
+            return cannotKeep(error);
+        case platformfile::NewFile::Created::Ok:
+            break;
+        }
+        QByteArray bytes;
+        platformfile::clearError();
+        if (!source.rewind() || !source.readUpTo(backupCopyLimit, &bytes) || !copy.write(bytes) || !copy.finish())
+            return cannotKeep(errorNow());
+        *keptAs = name;
+        return Fault();
+    }
+    return cannotKeep(EEXIST);
+}
+
+// Writes `bytes` to a new file of the game's own name beside `target` and puts it in place of
+// `target` only once all of it is on the disk: a crash, a full disk or a kill leaves the old
+// file whole.
+Fault replaceWhole(const QString &target, const QByteArray &bytes)
+{
+    platformfile::NewFile file;
+    for (int attempt = 0;; ++attempt) {
+        QString random(6, Qt::Uninitialized);
+        constexpr char16_t letters[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        for (QChar &c : random)
+            c = letters[QRandomGenerator::system()->bounded(62)];
+        const QString name = target + QStringLiteral(".dreb-game-save-") + random + QStringLiteral(".tmp");
+        int error = 0;
+        const auto created = file.create(name, target, &error);
+        if (created == platformfile::NewFile::Created::Ok)
+            break;
+        if (created == platformfile::NewFile::Created::Failed || attempt == 100)
+            return fault(Fault::Kind::CannotWrite, error);
+    }
+    platformfile::clearError();
+    if (!file.write(bytes) || !file.finish())
+        return fault(Fault::Kind::CannotWrite, errorNow());
+    if (!platformfile::replace(file.name(), target)) {
+        const int error = errorNow();
+        QFile::remove(file.name());
+        return fault(Fault::Kind::CannotWrite, error);
+    }
+    return Fault();
 }
 
 } // namespace
 
-Fault write(const ScoreTable &table)
+Parsed ReadScoreFile()
 {
-    removeOwnLeftovers();
-    if (!isRegularOrMissing(fileName))
-        return fault(Fault::Kind::NotAFile, posixfile::notAFileError());
-    if (const Fault kept = keepUnreadableOriginal(); kept.failed())
-        return kept;
-    // QSaveFile writes a temporary file and renames it over the old one only when all of
-    // it was written: a crash or a full disk leaves the old file whole. A link is followed
-    // and its target replaced.
-    QSaveFile file(fileName);
-    posixfile::clearError();
-    if (!file.open(QIODevice::WriteOnly))
-        return fault(Fault::Kind::CannotWrite, errorNow());
-    const QByteArray bytes = toBytes(table);
-    // Qt 6.4's commit() misses a write cut short at its final flush (a full disk) and
-    // renames the half-written file into place: flush first, and commit only when it all
-    // went out. Without a commit the temporary file is removed.
-    posixfile::clearError();
-    if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit())
-        return fault(Fault::Kind::CannotWrite, errorNow());
-    return Fault();
+    ReadFile file;
+    Parsed parsed;
+    readInto(file, &parsed);
+    return parsed;
 }
 
-QString save(const ScoreTable &table) { return writeMessage(write(table)); }
-
-} // namespace scorefile
-
-ScoreTable ReadScoreFile(ui::Dialogs &dialogs, QWidget *parent)
+Written WriteScoreFile(const std::function<void(ScoreTable &)> &change)
 {
-    const scorefile::Parsed parsed = scorefile::load();
-    if (parsed.fault.failed())
-        dialogs.errorBox(parent, parsed.problem, scorefile::messageTitle);
-    return parsed.table;
-}
+    Written written;
+    const QString target = platformfile::resolved(scorefile::fileName);
+    const QString folder = QFileInfo(target).absolutePath();
 
-bool WriteScoreFile(const ScoreTable &table, ui::Dialogs &dialogs, QWidget *parent)
-{
-    const QString problem = scorefile::save(table);
-    if (!problem.isEmpty())
-        dialogs.errorBox(parent, problem, scorefile::messageTitle);
-    return problem.isEmpty();
+    // Two copies of the game in one folder each read, add their score and write: one at a
+    // time, or the later would write over the earlier one's score. A copy killed while it
+    // saved leaves a stale lock, which the next one takes over. Where no lock can be made at
+    // all (a read-only folder, a full disk), nothing can be written either, and the save goes
+    // on to say why.
+    QLockFile lock(folder + u'/' + scorefile::lockName);
+    // A save holds the lock for a moment; one older than this was left by a copy killed
+    // before it could write its process number into it.
+    lock.setStaleLockTime(scorefile::lockWaitMs * 3 / 5);
+    if (!lock.tryLock(scorefile::lockWaitMs) && lock.error() == QLockFile::LockFailedError) {
+        written.read = ReadScoreFile();
+        written.fault = fault(Fault::Kind::Busy);
+        return written;
+    }
+
+    platformfile::removeOwnFiles(folder, [name = QFileInfo(target).fileName()](QStringView entry) {
+        return scorefile::isSaveLeftover(entry, name);
+    });
+
+    // Read again just before the write: another copy may have saved while this one asked
+    // for a name.
+    ReadFile original;
+    const bool read = readInto(original, &written.read);
+    if (written.read.fault.unreadable())
+        return written;
+    ScoreTable table = written.read.table;
+    change(table);
+    if (read && written.read.fault.failed()) {
+        written.fault = keepOriginal(original, target, &written.keptAs);
+        if (written.fault.failed())
+            return written;
+    }
+    written.fault = replaceWhole(target, scorefile::toBytes(table));
+    return written;
 }

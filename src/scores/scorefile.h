@@ -6,11 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
-
-class QWidget;
-namespace ui {
-class Dialogs;
-}
+#include <functional>
 
 // The top five of each recorded level (1 Normal, 2 Hard, 3 Super Hard), indexed
 // [level][rank] from 1 as the score file lists them; index 0 is unused.
@@ -23,11 +19,19 @@ struct ScoreTable
 };
 
 // The score file "Dreb-得点.DAT": 34 lines of code page 932 with CR LF. The codec is pure;
-// load() and save() are the only code that touches the disk.
+// ReadScoreFile() and WriteScoreFile() are the only code that touches the disk.
 namespace scorefile {
 
 inline const QString fileName = QStringLiteral("Dreb-得点.DAT");
+// A malformed file is kept under this name before it is written over, or, when that is
+// taken, under the first free one of backupNameAt(2), backupNameAt(3), ...
 inline const QString backupName = QStringLiteral("Dreb-得点.DAT.bak");
+QString backupNameAt(int number);
+// Beside the file: while one copy of the game saves, another waits for it.
+inline const QString lockName = QStringLiteral("Dreb-得点.DAT.dreb-game-lock");
+// A save writes "<file>.dreb-game-save-XXXXXX.tmp" beside the file and renames it into place;
+// only a save killed half-way leaves one, and the next save clears names of that form alone.
+bool isSaveLeftover(QStringView name, QStringView of);
 // A score file is a few hundred bytes; nothing past this is read.
 inline constexpr qint64 readLimit = 64 * 1024;
 // Keeps the file of 15 names far below readLimit, so what is written can be read back.
@@ -48,11 +52,12 @@ struct Fault
         NotAFile,           // the name is taken by a folder, a device, a FIFO or a socket
         CannotRead,         // opening or reading failed
         Malformed,          // read, but not a good score file: `detail` says how
-        CannotKeepOriginal, // a malformed original could not be kept as backupName
+        CannotKeepOriginal, // a malformed original could not be kept under a backup name
         CannotWrite,        // the new file could not be written
+        Busy,               // another copy of the game kept saving for longer than we wait
     };
     Kind kind = Kind::None;
-    int error = 0;  // the system's error number (errno), 0 when there is none
+    int error = 0;  // the system's error number, 0 when there is none
     QString detail; // Malformed: what is wrong, in words for the player
 
     bool failed() const { return kind != Kind::None; }
@@ -65,36 +70,52 @@ struct Parsed
     ScoreTable table;  // what could be read; the rest empty and zero
     Fault fault;
     QString problem;   // readMessage(fault): empty when the bytes are a good score file
+    bool existed = false; // there was something under the file's name
 };
 Parsed fromBytes(QByteArrayView bytes);
 
-// Reads the file in the current directory. No file yet is no problem: an empty table.
-Parsed load();
-// Replaces the file atomically, after keeping an unreadable original as backupName.
-Fault write(const ScoreTable &table);
-// write(), with writeMessage() on failure and the empty string on success.
-QString save(const ScoreTable &table);
+// What a save did.
+struct Written
+{
+    Parsed read;    // the file as it was just before the write
+    Fault fault;    // why nothing was written; None when it was
+    QString keptAs; // the name a malformed original was kept under, when it was
+};
+
+// How long a save waits for another copy of the game to finish its own.
+inline constexpr int lockWaitMs = 5000;
 
 } // namespace scorefile
+
+// Reads the file in the current directory. No file yet is no problem: an empty table.
+scorefile::Parsed ReadScoreFile();
+// Saves a table made from the file as it stands now: while holding the lock against other
+// copies of the game, reads the file again, lets `change` enter this game's score into that
+// table, and replaces the file with it in one step, after keeping a malformed original under
+// a backup name. A file that cannot be read at all is not written over.
+scorefile::Written WriteScoreFile(const std::function<void(ScoreTable &)> &change);
 
 // Messages for the player about the file (scores/filemessages.cpp). Each says what went
 // wrong, with the reason in Japanese, and what follows from it.
 namespace scorefile {
 
-// Why the system refused, from its error number (errno): one sentence.
+// Why the system refused, from its error number: one sentence.
 QString reasonFor(int error);
 // A read on its own: the ranking window from the menu, or a game on Easy.
 QString readMessage(const Fault &read);
-// A write on its own.
-QString writeMessage(const Fault &write);
-// The one message of a game's end on a recorded level: the read, the write (not tried when
-// the read found nothing readable), and whether the game's score had entered the table.
-QString gameEndMessage(const Fault &read, const Fault &write, bool scoreEntered);
+
+// A game's end on a recorded level, as the message needs it.
+struct GameEnd
+{
+    Parsed read;      // the read before the name was asked for
+    Written written;  // the save; not tried when `read` found nothing readable
+    bool asked = false;   // the score had entered the table read, and a name was asked for
+    bool entered = false; // it still did in the table saved, and went in
+};
+// The one message of a game's end: the read, the save, and what became of the game's score.
+// Empty when there is nothing to tell.
+QString gameEndMessage(const GameEnd &end);
 
 inline const QString messageTitle = QStringLiteral("Dreb Game");
 
 } // namespace scorefile
-
-// The game's two operations on the file; a problem is told to the player in a message box.
-ScoreTable ReadScoreFile(ui::Dialogs &dialogs, QWidget *parent);
-bool WriteScoreFile(const ScoreTable &table, ui::Dialogs &dialogs, QWidget *parent);

@@ -1,30 +1,66 @@
 // SPDX-FileCopyrightText: The Dreb Game developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The score file's calls to the system on Windows, behind the same functions as on POSIX.
-// Names go to the wide-character calls (the file's name is Japanese, and the ANSI code page
-// of a Windows of another language cannot spell it). Errors are GetLastError's codes, told
-// in Japanese by windowsReasonFor.
-#include "scores/posixfile.h"
+// The score file's calls to the system on Windows, behind the same functions as posixfile.cpp.
+// Names go to the wide-character calls: the file's name is Japanese, and the ANSI code page of
+// a Windows of another language cannot spell it. Errors are GetLastError's codes, which
+// reasonFor tells in Japanese through windowsReasonFor.
+#include "scores/platformfile.h"
 
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 
-#include <fcntl.h>
-#include <io.h>
+#include <algorithm>
+#include <aclapi.h>
 #include <windows.h>
 
-namespace posixfile {
+namespace platformfile {
 
 namespace {
 
 std::wstring wide(const QString &name) { return QDir::toNativeSeparators(name).toStdWString(); }
 
-HANDLE handleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
+HANDLE handleOf(qintptr handle) { return reinterpret_cast<HANDLE>(handle); }
+qintptr toHandle(HANDLE h) { return reinterpret_cast<qintptr>(h); }
+// INVALID_HANDLE_VALUE is -1, the members' "none".
+bool isOpen(qintptr handle) { return handleOf(handle) != INVALID_HANDLE_VALUE; }
 
-bool isFolderOrDevice(DWORD attributes)
+bool isFolderOrDevice(DWORD attributes) { return attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE); }
+
+// Others may go on reading, and renaming or replacing the file, while it is open here: an open
+// file must never be what stops another copy of the game from saving.
+constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// Keeps the last error across a clean-up whose own failures do not matter.
+class KeepError
 {
-    return attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE);
+public:
+    ~KeepError() { SetLastError(m_error); }
+
+private:
+    DWORD m_error = GetLastError();
+};
+
+// True when the current user owns `path`. Unknown counts as no: the file then stays.
+bool ownedByMe(const std::wstring &path)
+{
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                              nullptr, &descriptor)
+        != ERROR_SUCCESS)
+        return false;
+    bool mine = false;
+    HANDLE token = nullptr;
+    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        alignas(TOKEN_USER) char buffer[256];
+        DWORD size = 0;
+        if (GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size))
+            mine = owner && EqualSid(owner, reinterpret_cast<TOKEN_USER *>(buffer)->User.Sid);
+        CloseHandle(token);
+    }
+    LocalFree(descriptor);
+    return mine;
 }
 
 } // namespace
@@ -37,21 +73,19 @@ int notAFileError() { return ERROR_DIRECTORY; }
 
 ReadFile::~ReadFile()
 {
-    if (m_fd >= 0)
-        _close(m_fd);
+    if (isOpen(m_handle))
+        CloseHandle(handleOf(m_handle));
 }
 
 ReadFile::Opened ReadFile::open(const QString &name, int *error)
 {
-    // Others may go on reading, writing and renaming the file while it is read here: a
-    // reader must never be what stops another copy of the game from saving.
-    const HANDLE h = CreateFileW(wide(name).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE h = CreateFileW(wide(name).c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD why = GetLastError();
         if (why == ERROR_FILE_NOT_FOUND)
             return Opened::Missing;
-        // A folder cannot be opened this way and says "access denied": tell it apart.
+        // A folder cannot be opened as a file, and says "access denied": tell it apart.
         if (why == ERROR_ACCESS_DENIED) {
             const DWORD attributes = GetFileAttributesW(wide(name).c_str());
             if (attributes != INVALID_FILE_ATTRIBUTES && isFolderOrDevice(attributes))
@@ -66,13 +100,7 @@ ReadFile::Opened ReadFile::open(const QString &name, int *error)
         CloseHandle(h);
         return Opened::NotRegular;
     }
-    // A C descriptor owns the handle from here on, so the header's member serves both systems.
-    m_fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDONLY | _O_BINARY);
-    if (m_fd < 0) {
-        CloseHandle(h);
-        *error = int(ERROR_TOO_MANY_OPEN_FILES);
-        return Opened::Failed;
-    }
+    m_handle = toHandle(h);
     return Opened::Ok;
 }
 
@@ -82,7 +110,7 @@ bool ReadFile::readUpTo(qint64 limit, QByteArray *bytes)
     char buffer[16384];
     for (;;) {
         DWORD n = 0;
-        if (!::ReadFile(handleOf(m_fd), buffer, sizeof buffer, &n, nullptr))
+        if (!::ReadFile(handleOf(m_handle), buffer, sizeof buffer, &n, nullptr))
             return false;
         if (n == 0)
             return true;
@@ -97,7 +125,65 @@ bool ReadFile::readUpTo(qint64 limit, QByteArray *bytes)
 bool ReadFile::rewind()
 {
     LARGE_INTEGER zero{};
-    return SetFilePointerEx(handleOf(m_fd), zero, nullptr, FILE_BEGIN);
+    return SetFilePointerEx(handleOf(m_handle), zero, nullptr, FILE_BEGIN);
+}
+
+NewFile::~NewFile()
+{
+    const KeepError keep; // the caller reads why the save failed, not why this clean-up did
+    if (isOpen(m_handle))
+        CloseHandle(handleOf(m_handle));
+    if (!m_finished && !m_name.isEmpty())
+        DeleteFileW(wide(m_name).c_str());
+}
+
+NewFile::Created NewFile::create(const QString &name, const QString &like, int *error)
+{
+    // Windows keeps a file's permissions in the folder's inherited access list, which a new
+    // file gets as it is made; of the old file's own, only "read-only" would carry over, and
+    // a read-only file cannot be replaced anyway.
+    Q_UNUSED(like);
+    const HANDLE h = CreateFileW(wide(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD why = GetLastError();
+        *error = int(why);
+        return why == ERROR_FILE_EXISTS || why == ERROR_ALREADY_EXISTS ? Created::Taken : Created::Failed;
+    }
+    m_handle = toHandle(h);
+    m_name = name;
+    return Created::Ok;
+}
+
+bool NewFile::write(QByteArrayView bytes)
+{
+    const char *data = bytes.data();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const DWORD chunk = DWORD(std::min<qsizetype>(left, 1 << 20));
+        DWORD n = 0;
+        if (!WriteFile(handleOf(m_handle), data, chunk, &n, nullptr))
+            return false;
+        if (n == 0) {
+            SetLastError(ERROR_DISK_FULL);
+            return false;
+        }
+        data += n;
+        left -= n;
+    }
+    return true;
+}
+
+bool NewFile::finish()
+{
+    if (!FlushFileBuffers(handleOf(m_handle)))
+        return false;
+    const bool closed = CloseHandle(handleOf(m_handle));
+    m_handle = -1;
+    if (!closed)
+        return false;
+    m_finished = true;
+    return true;
 }
 
 bool isRegularOrMissing(const QString &name)
@@ -106,36 +192,49 @@ bool isRegularOrMissing(const QString &name)
     return attributes == INVALID_FILE_ATTRIBUTES || !isFolderOrDevice(attributes);
 }
 
-bool linkAs(const QString &target, const QString &name)
+QString resolved(const QString &name)
 {
-    // No hard links on FAT and exFAT (a USB stick): false, and the caller copies instead.
-    const std::wstring linkName = wide(name + QStringLiteral(".new"));
-    DeleteFileW(linkName.c_str());
-    if (!CreateHardLinkW(linkName.c_str(), wide(target).c_str(), nullptr))
-        return false;
-    if (MoveFileExW(linkName.c_str(), wide(name).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return true;
-    DeleteFileW(linkName.c_str());
-    return false;
+    const QFileInfo info(name);
+    if (!info.isSymbolicLink())
+        return info.absoluteFilePath();
+    // A link to a file not made yet is followed as far as it goes.
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
 }
 
-void removeOwnFiles(const std::function<bool(QByteArrayView)> &matches)
+Linked linkNew(const QString &target, const QString &name)
 {
+    // FAT and exFAT (a USB stick) have no hard links: Failed, and the caller copies instead.
+    if (CreateHardLinkW(wide(name).c_str(), wide(target).c_str(), nullptr))
+        return Linked::Ok;
+    const DWORD why = GetLastError();
+    return why == ERROR_ALREADY_EXISTS || why == ERROR_FILE_EXISTS ? Linked::Taken : Linked::Failed;
+}
+
+bool replace(const QString &from, const QString &to)
+{
+    // One step, and on the disk when it returns.
+    return MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+}
+
+void removeOwnFiles(const QString &folder, const std::function<bool(QStringView)> &matches)
+{
+    const QString base = QDir::toNativeSeparators(folder) + u'\\';
     WIN32_FIND_DATAW entry;
-    const HANDLE search = FindFirstFileW(L"*", &entry);
+    const HANDLE search = FindFirstFileW((base + u'*').toStdWString().c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE)
         return;
     do {
-        // Regular files only: a folder, a link or a junction of such a name stays. Windows
-        // keeps no owner a game could check without asking for rights; a read-only file
-        // was not left by a save, so it stays too.
-        const DWORD kept = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT
-                           | FILE_ATTRIBUTE_READONLY;
+        // Regular files only: a folder, a link or a junction of such a name stays.
+        const DWORD kept = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT;
         const QString name = QString::fromWCharArray(entry.cFileName);
-        if (!(entry.dwFileAttributes & kept) && matches(QFile::encodeName(name)))
-            DeleteFileW(entry.cFileName);
+        if (!(entry.dwFileAttributes & kept) && matches(name)) {
+            const std::wstring path = (base + name).toStdWString();
+            if (ownedByMe(path))
+                DeleteFileW(path.c_str());
+        }
     } while (FindNextFileW(search, &entry));
     FindClose(search);
 }
 
-} // namespace posixfile
+} // namespace platformfile

@@ -4,10 +4,14 @@
 // Each fault a real disk can give the score file and the rules file, made for real: the
 // player gets a clear message, every stored score is kept, no call waits on a FIFO or runs
 // on (the window would freeze), and no read goes past the files' limits.
+#include "game/form1.h"
 #include "rules/rulesfile.h"
+#include "scores/form3.h"
+#include "scores/ranking.h"
 #include "scores/scorefile.h"
 #include "scripted.h"
 
+#include <QPushButton>
 #include <QtTest>
 
 #include <cerrno>
@@ -151,12 +155,20 @@ private slots:
     void rulesFileFaults();
 
 private:
-    // One error box naming the file, in Japanese but for the file names, giving `reason`.
-    void expectOneMessage(const QString &reason = QString());
+    // One error box naming the file, in Japanese but for the file names, giving `reason`
+    // and `outcome`; the boxes are then forgotten.
+    void expectOneMessage(const QString &reason = QString(), const QString &outcome = QString());
+    // Ends a game on Normal with `score` as the game does: the file is read, a name asked
+    // for when the score enters, the file saved, the ranking window shown (and closed).
+    void endGame(qint32 score);
+    // Opens the ranking window from the menu, as the player does, and closes it.
+    void openRanking();
+    QStringList errorBoxes() const;
 
     std::unique_ptr<QTemporaryDir> m_dir;
     QString m_startDir;
-    testing::ScriptedDialogs m_dialogs;
+    std::unique_ptr<testing::ScriptedServices> m_services;
+    std::unique_ptr<Form1> m_form;
     int m_socket = -1;
     QString m_unlock; // a path whose permissions cleanup() gives back
 };
@@ -168,6 +180,11 @@ void TestFaults::initTestCase()
               "bind, and a fault could replace a device node of the machine");
     testing::setUpTestApplication();
     m_startDir = QDir::currentPath();
+    // Fonts and the ranking window's first opening read files of their own: done once here,
+    // so what a case measures is the score file's reading alone.
+    init();
+    endGame(1);
+    cleanup();
 }
 
 void TestFaults::init()
@@ -175,11 +192,15 @@ void TestFaults::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     QVERIFY(QDir::setCurrent(m_dir->path()));
-    m_dialogs.boxes.clear();
+    m_services = std::make_unique<testing::ScriptedServices>();
+    m_form = std::make_unique<Form1>(m_services->services);
+    m_form->Timer1.setInterval(1500);
 }
 
 void TestFaults::cleanup()
 {
+    m_form.reset();
+    m_services.reset();
     QDir::setCurrent(m_startDir);
     if (!m_unlock.isEmpty())
         ::chmod(native(m_unlock).constData(), 0755);
@@ -201,17 +222,45 @@ void TestFaults::cleanup()
     m_dir.reset();
 }
 
-void TestFaults::expectOneMessage(const QString &reason)
+void TestFaults::endGame(qint32 score)
 {
-    QCOMPARE(m_dialogs.boxes.size(), 1);
-    QCOMPARE(m_dialogs.boxes[0].kind, QStringLiteral("error"));
-    const QString text = m_dialogs.boxes[0].text;
+    m_form->state.score = score;
+    m_services->dialogs.answers = {QStringLiteral("新しい記録")};
+    Form3 &form3 = m_form->form3();
+    const auto closed = testing::onNextModal([&form3](QWidget *) { form3.Command1->click(); });
+    m_form->RecordScore();
+    QVERIFY2(*closed, "the ranking window did not open");
+}
+
+void TestFaults::openRanking()
+{
+    Form3 &form3 = m_form->form3();
+    const auto closed = testing::onNextModal([&form3](QWidget *) { form3.Command1->click(); });
+    m_form->メニューランキング_Click();
+    QVERIFY2(*closed, "the ranking window did not open");
+}
+
+QStringList TestFaults::errorBoxes() const
+{
+    QStringList texts;
+    for (const auto &box : m_services->dialogs.boxes)
+        if (box.kind == QLatin1String("error"))
+            texts << box.text;
+    return texts;
+}
+
+void TestFaults::expectOneMessage(const QString &reason, const QString &outcome)
+{
+    const QStringList boxes = errorBoxes();
+    QCOMPARE(boxes.size(), 1);
+    const QString text = boxes[0];
     QVERIFY2(text.contains(scorefile::fileName), qPrintable(text));
     QVERIFY2(text.contains(reason), qPrintable(text));
+    QVERIFY2(text.contains(outcome), qPrintable(text));
     QString rest = text;
-    rest.remove(scorefile::backupName).remove(scorefile::fileName);
+    rest.remove(scorefile::backupName).remove(scorefile::fileName).remove(QStringLiteral("Dreb Game"));
     QVERIFY2(!rest.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(text));
-    m_dialogs.boxes.clear();
+    m_services->dialogs.boxes.clear();
 }
 
 void TestFaults::scoreNameTakenByNoFile_data()
@@ -222,8 +271,8 @@ void TestFaults::scoreNameTakenByNoFile_data()
         QTest::newRow(kind) << QString::fromLatin1(kind);
 }
 
-// Read and write both refuse it with a message, at once, reading nothing from it, and
-// leave it as it was.
+// A game's end and the ranking window both refuse it with a message, at once, reading
+// nothing from it, and leave it as it was; no name is asked for a score that cannot be kept.
 void TestFaults::scoreNameTakenByNoFile()
 {
     QFETCH(QString, kind);
@@ -253,18 +302,15 @@ void TestFaults::scoreNameTakenByNoFile()
     }
     const int typeBefore = fileType(name, false);
 
-    ScoreTable read = table(0);
-    Cost cost = run([&] { read = ReadScoreFile(m_dialogs, nullptr); }, fifo);
-    QVERIFY2(!cost.blocked, "reading waited on the FIFO: the window would be frozen");
+    Cost cost = run([&] { endGame(1000); }, fifo);
+    QVERIFY2(!cost.blocked, "the game's end waited on the FIFO: the window would be frozen");
     QVERIFY2(cost.bytesRead < slack, qPrintable(QString::number(cost.bytesRead)));
-    expectOneMessage(scorefile::reasonFor(EISDIR));
-    QCOMPARE(read, ScoreTable());
+    QCOMPARE(m_services->dialogs.boxes.size(), 1); // no name box
+    expectOneMessage(scorefile::reasonFor(EISDIR), QStringLiteral("今回の得点は記録されていません。"));
 
-    bool written = true;
-    cost = run([&] { written = WriteScoreFile(table(0), m_dialogs, nullptr); }, fifo);
-    QVERIFY2(!cost.blocked, "writing waited on the FIFO: the window would be frozen");
+    cost = run([&] { openRanking(); }, fifo);
+    QVERIFY2(!cost.blocked, "the ranking window waited on the FIFO: the window would be frozen");
     QVERIFY2(cost.bytesRead < slack, qPrintable(QString::number(cost.bytesRead)));
-    QVERIFY(!written);
     expectOneMessage(scorefile::reasonFor(EISDIR));
     QCOMPARE(fileType(name, false), typeBefore);
     if (kind == "link to a directory")
@@ -352,33 +398,34 @@ void TestFaults::storedScoresOutliveAFailedWrite()
         QVERIFY2(said.contains(scorefile::fileName), qPrintable(said));
         QVERIFY2(said.contains(scorefile::reasonFor(EFBIG)), qPrintable(said));
     } else {
-        bool written = true;
-        const Cost cost = run([&] { written = WriteScoreFile(table(1), m_dialogs, nullptr); });
+        // A score above every stored one, so a name is asked unless the file cannot be read.
+        const Cost cost = run([&] { endGame(5000); });
         if (fault == "file-size limit")
             ::setrlimit(RLIMIT_FSIZE, &oldLimit);
         QVERIFY(cost.bytesRead < scorefile::readLimit + slack);
-        QVERIFY(!written);
-        // The reason each fault gives the player.
+        // The reason and the outcome each fault gives the player.
         const QHash<QString, int> error{{QStringLiteral("folder without write permission"), EACCES},
                                         {QStringLiteral("read-only bind mount"), EROFS},
                                         {QStringLiteral("full tmpfs"), ENOSPC},
                                         {QStringLiteral("file-size limit"), EFBIG},
                                         {QStringLiteral("score file without read permission"), EACCES}};
-        expectOneMessage(error.contains(fault) ? scorefile::reasonFor(error.value(fault)) : QString());
+        if (fault == "score file without read permission") {
+            QCOMPARE(m_services->dialogs.boxes.size(), 1); // no name box
+            expectOneMessage(QStringLiteral("読み込めませんでした。") + scorefile::reasonFor(EACCES),
+                             QStringLiteral("今回の得点は記録されていません。"));
+            openRanking();
+            expectOneMessage(scorefile::reasonFor(EACCES));
+            QCOMPARE(::chmod(native(path).constData(), 0644), 0);
+        } else {
+            expectOneMessage(QStringLiteral("書き込めませんでした。") + scorefile::reasonFor(error.value(fault)),
+                             QStringLiteral("今回の得点は記録されていません。これまでの記録はそのまま残っています。"));
+        }
     }
 
-    if (fault == "score file without read permission") {
-        ScoreTable read = table(1);
-        run([&] { read = ReadScoreFile(m_dialogs, nullptr); });
-        expectOneMessage(scorefile::reasonFor(EACCES));
-        QCOMPARE(read, ScoreTable());
-        QCOMPARE(::chmod(native(path).constData(), 0644), 0);
-    }
     QCOMPARE(contents(path), stored);
-    ScoreTable read;
-    run([&] { read = ReadScoreFile(m_dialogs, nullptr); });
-    QVERIFY(m_dialogs.boxes.isEmpty());
-    QCOMPARE(read, table(0));
+    const scorefile::Parsed read = ReadScoreFile();
+    QVERIFY2(!read.fault.failed(), qPrintable(read.problem));
+    QCOMPARE(read.table, table(0));
 }
 
 void TestFaults::hugeScoreFileIsReadOnlyUpToItsLimit_data()
@@ -402,22 +449,26 @@ void TestFaults::hugeScoreFileIsReadOnlyUpToItsLimit()
         QVERIFY(f.resize(twoGB));
     }
 
-    ScoreTable read;
-    Cost cost = run([&] { read = ReadScoreFile(m_dialogs, nullptr); });
+    Cost cost = run([&] { openRanking(); });
     QVERIFY2(cost.bytesRead < scorefile::readLimit + slack, qPrintable(QString::number(cost.bytesRead)));
-    if (scoresFirst) {
-        QVERIFY(m_dialogs.boxes.isEmpty());
-        QCOMPARE(read, table(0));
-    } else {
+    if (scoresFirst)
+        QCOMPARE(errorBoxes(), QStringList());
+    else
         expectOneMessage();
-    }
 
-    bool written = false;
-    cost = run([&] { written = WriteScoreFile(table(1), m_dialogs, nullptr); });
+    cost = run([&] { endGame(5000); });
     QVERIFY2(cost.bytesRead < scorefile::readLimit + slack,
-             qPrintable(QStringLiteral("saving read %1 bytes of the old file").arg(cost.bytesRead)));
-    QVERIFY(written);
-    QCOMPARE(contents(name), scorefile::toBytes(table(1)));
+             qPrintable(QStringLiteral("a game's end read %1 bytes of the old file").arg(cost.bytesRead)));
+    ScoreTable expected = scoresFirst ? table(0) : ScoreTable();
+    ranking::insert(expected, 1, QStringLiteral("新しい記録"), 5000);
+    QCOMPARE(contents(name), scorefile::toBytes(expected));
+    if (scoresFirst) {
+        QCOMPARE(errorBoxes(), QStringList());
+    } else {
+        // The 2 GB original is kept whole under the backup name: as a second name, not a copy.
+        expectOneMessage(QString(), QStringLiteral("「Dreb-得点.DAT.bak」として残してあります。"));
+        QCOMPARE(QFileInfo(scorefile::backupName).size(), twoGB);
+    }
 }
 
 // A player who made the score file a link to a file elsewhere finds the scores there.
@@ -427,15 +478,13 @@ void TestFaults::linkToRegularFileIsWrittenThrough()
     put(QStringLiteral("elsewhere/scores.DAT"), scorefile::toBytes(table(0)));
     QVERIFY(QFile::link(QStringLiteral("elsewhere/scores.DAT"), scorefile::fileName));
 
-    bool written = false;
-    run([&] { written = WriteScoreFile(table(1), m_dialogs, nullptr); });
-    QVERIFY(written);
-    QVERIFY(m_dialogs.boxes.isEmpty());
+    run([&] { endGame(5000); });
+    QCOMPARE(errorBoxes(), QStringList());
     QCOMPARE(fileType(scorefile::fileName, false), int(S_IFLNK));
-    QCOMPARE(contents(QStringLiteral("elsewhere/scores.DAT")), scorefile::toBytes(table(1)));
-    ScoreTable read;
-    run([&] { read = ReadScoreFile(m_dialogs, nullptr); });
-    QCOMPARE(read, table(1));
+    ScoreTable expected = table(0);
+    ranking::insert(expected, 1, QStringLiteral("新しい記録"), 5000);
+    QCOMPARE(contents(QStringLiteral("elsewhere/scores.DAT")), scorefile::toBytes(expected));
+    QCOMPARE(ReadScoreFile().table, expected);
 }
 
 void TestFaults::rulesFileFaults_data()

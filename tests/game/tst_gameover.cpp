@@ -129,7 +129,7 @@ void TestGameOver::normalGameIsRecordedBeforeTheTitle()
     // The game's state is discarded only after the ranking was seen.
     QCOMPARE(phaseUnderRanking, phase::playing);
     QCOMPARE(rankingLines.value(0), QStringLiteral("Taro：250点"));
-    QCOMPARE(scorefile::load().table.names[1][1], QStringLiteral("Taro"));
+    QCOMPARE(ReadScoreFile().table.names[1][1], QStringLiteral("Taro"));
     QCOMPARE(m_game->form.state.phase, phase::title);
     QVERIFY(!m_game->form.Timer1.isEnabled());
     QCOMPARE(m_game->form.Timer1.interval(), 1500);

@@ -183,7 +183,7 @@ void TestRealPause::gameEndingInsideThePauseGoesThroughGameOver()
         QCOMPARE(game.dialogs.boxes.size(), 2);
         QVERIFY2(game.dialogs.boxes[0].text.startsWith(QStringLiteral("あなたは熱射病にかかりました。")),
                  qPrintable(game.dialogs.boxes[0].text));
-        const scorefile::Parsed saved = scorefile::load();
+        const scorefile::Parsed saved = ReadScoreFile();
         QCOMPARE(saved.problem, QString());
         QCOMPARE(saved.table.names[3][1], name);
         QVERIFY(saved.table.scores[3][1] >= 500);

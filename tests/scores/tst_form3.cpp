@@ -146,7 +146,7 @@ void TestForm3::opensOnTheTimersLevel()
 {
     QFETCH(int, interval);
     QFETCH(int, level);
-    QCOMPARE(scorefile::save(levelsTable()), QString());
+    QVERIFY(testing::putScoreFile(levelsTable()));
     m_game->form.Timer1.setInterval(interval);
     Form3 &f = m_game->form.form3();
     openRanking([&] {
@@ -160,11 +160,11 @@ void TestForm3::opensOnTheTimersLevel()
 
 void TestForm3::optionsRefillFromTheTableReadAtOpening()
 {
-    QCOMPARE(scorefile::save(levelsTable()), QString());
+    QVERIFY(testing::putScoreFile(levelsTable()));
     Form3 &f = m_game->form.form3();
     openRanking([&] {
         // A change on disk shows only at the next opening.
-        QCOMPARE(scorefile::save(ScoreTable()), QString());
+        QVERIFY(testing::putScoreFile(ScoreTable()));
         f.Option1[2]->click();
         QCOMPARE(shown(f), linesOf(levelsTable(), 3));
         f.Option1[1]->click();
@@ -184,7 +184,7 @@ void TestForm3::rankingLines()
     t.names[1][3] = QStringLiteral(" 負け ");
     t.scores[1][3] = -35;
     t.scores[1][4] = INT32_MIN;
-    QCOMPARE(scorefile::save(t), QString());
+    QVERIFY(testing::putScoreFile(t));
     Form3 &f = m_game->form.form3();
     openRanking([&] {
         QCOMPARE(shown(f), (QStringList{QStringLiteral("ABC：120点"), QStringLiteral("：0点"),

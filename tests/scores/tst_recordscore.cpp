@@ -92,6 +92,8 @@ private slots:
     void failedWriteIsToldAndTheGameGoesOn();
     void gameEndTellsOnceAboutTheScoreFile_data();
     void gameEndTellsOnceAboutTheScoreFile();
+    void anotherCopySavingMeanwhileLosesNoScore_data();
+    void anotherCopySavingMeanwhileLosesNoScore();
     void rankingFromTheMenuTellsOnce();
     void openRankingWindowIsRefreshedInPlace();
 
@@ -208,7 +210,7 @@ void TestRecordScore::easyReadsTheFileAndDoesNothingElse()
 void TestRecordScore::failedWriteIsToldAndTheGameGoesOn()
 {
     const ScoreTable before = withLevel(1, {500, 400, 300, 200, 100});
-    QCOMPARE(scorefile::save(before), QString());
+    QVERIFY(testing::putScoreFile(before));
     m_game->form.Timer1.setInterval(1500);
     m_game->form.state.score = 1000;
     m_game->s.dialogs.answers = {QStringLiteral("Taro")};
@@ -264,6 +266,16 @@ void TestRecordScore::gameEndTellsOnceAboutTheScoreFile_data()
         << QStringLiteral("得点記録ファイル「Dreb-得点.DAT」に書き込めませんでした。"
                           "このファイルまたはフォルダーにアクセスする権限がありません。\r\n"
                           "今回の得点は上位５位に入っていないので、記録は変わりません。これまでの記録はそのまま残っています。");
+    QTest::newRow("a first save into a folder without write permission: no records to keep")
+        << "read-only folder, no file" << 1000 << true
+        << QStringLiteral("得点記録ファイル「Dreb-得点.DAT」に書き込めませんでした。"
+                          "このファイルまたはフォルダーにアクセスする権限がありません。\r\n"
+                          "今回の得点は記録されていません。");
+    QTest::newRow("a one-line file and a player's file under the backup name: the next name is used")
+        << "one line, backup taken" << 1000 << true
+        << QStringLiteral("得点記録ファイル「Dreb-得点.DAT」の内容が正しくありません（1 行しかありません。34 行必要です）。\r\n"
+                          "読み取れた記録をもとにファイルを作り直し、今回の得点も記録しました。"
+                          "元のファイルは「Dreb-得点.DAT.bak.2」として残してあります。");
 }
 
 // One box says what went wrong and what it means for the game's score; the ranking window
@@ -283,12 +295,18 @@ void TestRecordScore::gameEndTellsOnceAboutTheScoreFile()
         for (const QByteArray &line : storedBytes.split('\n').mid(0, 12))
             lines += line + '\n';
     }
+    const QByteArray players = "the player's own file\r\n";
     if (fault == "folder") {
         QVERIFY(QDir().mkdir(scorefile::fileName));
-    } else {
+    } else if (fault != "read-only folder, no file") {
         QFile f(scorefile::fileName);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write(fault == "one line" || fault == "cut after Normal" ? lines : storedBytes);
+        f.write(fault.startsWith("one line") || fault == "cut after Normal" ? lines : storedBytes);
+    }
+    if (fault == "one line, backup taken") {
+        QFile f(scorefile::backupName);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(players);
     }
     const QByteArray before = readAll(scorefile::fileName);
     m_game->form.Timer1.setInterval(1500);
@@ -306,7 +324,7 @@ void TestRecordScore::gameEndTellsOnceAboutTheScoreFile()
         rlimit small = oldLimit;
         small.rlim_cur = 100;
         QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
-    } else if (fault == "read-only folder") {
+    } else if (fault.startsWith("read-only folder")) {
         ::chmod(QFile::encodeName(m_game->dir.path()).constData(), 0555);
         // As root, permission bits do not stop a write: act as "nobody" meanwhile.
         wasRoot = ::geteuid() == 0 && ::seteuid(65534) == 0;
@@ -315,7 +333,7 @@ void TestRecordScore::gameEndTellsOnceAboutTheScoreFile()
     if (fault == "file-size limit") {
         ::setrlimit(RLIMIT_FSIZE, &oldLimit);
         std::signal(SIGXFSZ, oldHandler);
-    } else if (fault == "read-only folder") {
+    } else if (fault.startsWith("read-only folder")) {
         if (wasRoot)
             QVERIFY(::seteuid(0) == 0);
         ::chmod(QFile::encodeName(m_game->dir.path()).constData(), 0755);
@@ -331,10 +349,60 @@ void TestRecordScore::gameEndTellsOnceAboutTheScoreFile()
     QCOMPARE(kinds.contains(QStringLiteral("input")), asked);
     QCOMPARE(errors, QStringList{message});
     QVERIFY(seen->opened);
-    if (fault == "folder" || fault == "file-size limit" || fault == "read-only folder")
+    if (fault == "folder" || fault == "file-size limit" || fault.startsWith("read-only folder")) {
         QCOMPARE(readAll(scorefile::fileName), before);
-    else
+    } else if (fault == "one line, backup taken") {
+        QCOMPARE(readAll(scorefile::backupName), players);
+        QCOMPARE(readAll(scorefile::backupNameAt(2)), before);
+    } else {
         QCOMPARE(readAll(scorefile::backupName), before);
+    }
+}
+
+void TestRecordScore::anotherCopySavingMeanwhileLosesNoScore_data()
+{
+    QTest::addColumn<QList<qint32>>("othersScores"); // Normal, as the other copy saved it
+    QTest::addColumn<QStringList>("othersNames");
+    QTest::addColumn<ScoreTable>("after");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("both scores fit: both are kept")
+        << QList<qint32>{500, 450, 400, 300, 200} << QStringList{"p1", "Other", "p2", "p3", "p4"}
+        << withLevel(1, {500, 450, 400, 350, 300}, {"p1", "Other", "p2", "Taro", "p3"}) << QString();
+    QTest::newRow("the other copy's scores push this one out: told, and theirs kept")
+        << QList<qint32>{500, 450, 420, 410, 400} << QStringList{"p1", "O1", "O2", "O3", "p2"}
+        << withLevel(1, {500, 450, 420, 410, 400}, {"p1", "O1", "O2", "O3", "p2"})
+        << QStringLiteral("名前の入力中に、ほかに起動している Dreb Game が得点を記録しました。\r\n"
+                          "今回の得点は上位５位に入っていないので、記録は変わりません。");
+}
+
+// Two copies of the game in one folder: the other one saves while this one's name box is
+// open. The save goes into the file as it is then, so neither copy's score is lost.
+void TestRecordScore::anotherCopySavingMeanwhileLosesNoScore()
+{
+    QFETCH(QList<qint32>, othersScores);
+    QFETCH(QStringList, othersNames);
+    QFETCH(ScoreTable, after);
+    QFETCH(QString, message);
+    QVERIFY(testing::putScoreFile(withLevel(1, {500, 400, 300, 200, 100})));
+    m_game->form.Timer1.setInterval(1500);
+    m_game->form.state.score = 350;
+    m_game->s.dialogs.answers = {QStringLiteral("Taro")};
+    m_game->s.dialogs.whileOpen = [&](const testing::ScriptedDialogs::Box &box) {
+        if (box.kind == QLatin1String("input"))
+            QVERIFY(testing::putScoreFile(withLevel(1, othersScores, othersNames)));
+    };
+    const auto seen = closeNextRanking(m_game->form.form3());
+
+    m_game->form.RecordScore();
+
+    QStringList errors;
+    for (const auto &box : m_game->s.dialogs.boxes)
+        if (box.kind == QLatin1String("error"))
+            errors << box.text;
+    QCOMPARE(errors, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(readAll(scorefile::fileName), scorefile::toBytes(after));
+    QVERIFY(seen->opened);
+    QCOMPARE(seen->lines, linesOf(after, 1));
 }
 
 void TestRecordScore::rankingFromTheMenuTellsOnce()
@@ -353,7 +421,7 @@ void TestRecordScore::rankingFromTheMenuTellsOnce()
 // ends behind it, and shows the new entry on the level just played.
 void TestRecordScore::openRankingWindowIsRefreshedInPlace()
 {
-    QCOMPARE(scorefile::save(withLevel(1, {500, 400, 300, 200, 100})), QString());
+    QVERIFY(testing::putScoreFile(withLevel(1, {500, 400, 300, 200, 100})));
     m_game->form.Timer1.setInterval(1500);
     Form3 &form3 = m_game->form.form3();
     QStringList linesAfterGame;

@@ -3,11 +3,10 @@
 
 #include "scores/scorefile.h"
 
-#include "scripted.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -20,6 +19,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(ScoreTable)
@@ -89,6 +89,14 @@ QByteArray sampleWithLine(int number, const QByteArray &line)
     return joinLines(lines);
 }
 
+// Saves `table` as it is, through the game's save: whatever the file held is replaced.
+scorefile::Written saveTable(const ScoreTable &table)
+{
+    return WriteScoreFile([&table](ScoreTable &t) { t = table; });
+}
+
+using Kind = scorefile::Fault::Kind;
+
 void writeFile(const QString &path, const QByteArray &bytes)
 {
     QFile f(path);
@@ -150,11 +158,13 @@ private slots:
     void onlyRegularFilesAreReadOrWritten_data();
     void onlyRegularFilesAreReadOrWritten();
     void linkToRegularFileIsWrittenThrough();
+    void playersFilesBesideTheScoreFileAreNeverTouched_data();
+    void playersFilesBesideTheScoreFileAreNeverTouched();
     void leftoversOfKilledSavesAreCleared_data();
     void leftoversOfKilledSavesAreCleared();
-    void problemsReachThePlayerOnce();
-    void reasonNamesTheCauseInJapanese_data();
-    void reasonNamesTheCauseInJapanese();
+    void aBackupIsNeverReplaced();
+    void aSaveWaitsForAnotherCopysLock();
+    void aLockLeftByAKilledCopyIsTakenOver();
     void messagesHaveNoEnglish();
 
 private:
@@ -356,14 +366,18 @@ void TestScoreFile::readerReportsAndKeepsWhatItCould()
 
 void TestScoreFile::missingFileStartsEmptyAndFirstWriteCreatesIt()
 {
-    const scorefile::Parsed parsed = scorefile::load();
+    const scorefile::Parsed parsed = ReadScoreFile();
     QVERIFY2(parsed.problem.isEmpty(), qPrintable(parsed.problem));
+    QVERIFY(!parsed.existed);
     QCOMPARE(parsed.table, ScoreTable());
 
-    QCOMPARE(scorefile::save(sampleTable()), QString());
+    const scorefile::Written written = saveTable(sampleTable());
+    QCOMPARE(written.fault.kind, Kind::None);
+    QVERIFY(!written.read.existed);
     QCOMPARE(readAll(fileName), sampleBytes());
-    QVERIFY(!QFile::exists(QStringLiteral("Dreb-得点.DAT.bak")));
-    QCOMPARE(scorefile::load().table, sampleTable());
+    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{fileName});
+    QCOMPARE(ReadScoreFile().table, sampleTable());
+    QVERIFY(ReadScoreFile().existed);
 }
 
 void TestScoreFile::unreadableOriginalIsKeptBesideBeforeOverwrite_data()
@@ -378,9 +392,12 @@ void TestScoreFile::unreadableOriginalIsKeptBesideBeforeOverwrite()
 {
     QFETCH(QByteArray, original);
     writeFile(fileName, original);
-    QVERIFY(!scorefile::load().problem.isEmpty());
-    QCOMPARE(scorefile::save(sampleTable()), QString());
-    QCOMPARE(readAll(QStringLiteral("Dreb-得点.DAT.bak")), original);
+    QVERIFY(!ReadScoreFile().problem.isEmpty());
+    const scorefile::Written written = saveTable(sampleTable());
+    QCOMPARE(written.fault.kind, Kind::None);
+    QCOMPARE(written.read.fault.kind, Kind::Malformed);
+    QCOMPARE(written.keptAs, scorefile::backupName);
+    QCOMPARE(readAll(scorefile::backupName), original);
     QCOMPARE(readAll(fileName), sampleBytes());
 }
 
@@ -389,7 +406,9 @@ void TestScoreFile::goodFileIsReplacedWithoutBackup()
     writeFile(fileName, sampleWithLine(1, "Old title") + "a line after 34\r\n");
     ScoreTable table = sampleTable();
     table.scores[3][2] = 7;
-    QCOMPARE(scorefile::save(table), QString());
+    const scorefile::Written written = saveTable(table);
+    QCOMPARE(written.fault.kind, Kind::None);
+    QVERIFY(written.keptAs.isEmpty());
     QVERIFY(!QFile::exists(QStringLiteral("Dreb-得点.DAT.bak")));
     QCOMPARE(readAll(fileName), scorefile::toBytes(table));
 }
@@ -398,10 +417,10 @@ void TestScoreFile::readsNoFurtherThan64KiB()
 {
     // A good file with a long tail reads as usual: nothing after line 34 counts.
     writeFile(fileName, sampleBytes() + QByteArray(1 << 20, 'x'));
-    QCOMPARE(scorefile::load().problem, QString());
+    QCOMPARE(ReadScoreFile().problem, QString());
     // A first name past 64 KiB leaves the 34 lines incomplete within what is read.
     writeFile(fileName, sampleWithLine(3, QByteArray(70 * 1024, 'A')));
-    const scorefile::Parsed parsed = scorefile::load();
+    const scorefile::Parsed parsed = ReadScoreFile();
     QVERIFY(!parsed.problem.isEmpty());
     QCOMPARE(parsed.table.names[1][1].size(), 64 * 1024 - 39); // after lines 1 and 2
 }
@@ -409,20 +428,20 @@ void TestScoreFile::readsNoFurtherThan64KiB()
 void TestScoreFile::readOnlyFolderKeepsOldFile()
 {
     writeFile(fileName, sampleBytes());
-    QString problem;
+    scorefile::Fault fault;
     {
         ReadOnlyFolder readOnly(m_dir->path());
-        problem = scorefile::save(ScoreTable());
-        QCOMPARE(scorefile::load().table, sampleTable());
+        fault = saveTable(ScoreTable()).fault;
+        QCOMPARE(ReadScoreFile().table, sampleTable());
     }
-    QVERIFY2(problem.contains(QStringLiteral("書き込めませんでした")), qPrintable(problem));
-    QVERIFY2(problem.contains(scorefile::reasonFor(EACCES)), qPrintable(problem));
+    QCOMPARE(fault.kind, Kind::CannotWrite);
+    QCOMPARE(fault.error, EACCES);
     QCOMPARE(readAll(fileName), sampleBytes());
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{fileName});
 }
 
-// A disk that fills up during the write: only the first 100 bytes go out. QSaveFile's
-// commit() alone would rename that half-written file into place.
+// A disk that fills up during the write: only the first 100 bytes go out, and that
+// half-written file never takes the old one's place.
 void TestScoreFile::writeFailingHalfWayKeepsOldFile()
 {
     writeFile(fileName, sampleBytes());
@@ -432,12 +451,12 @@ void TestScoreFile::writeFailingHalfWayKeepsOldFile()
     rlimit small = old;
     small.rlim_cur = 100;
     QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
-    const QString problem = scorefile::save(ScoreTable());
+    const scorefile::Fault fault = saveTable(ScoreTable()).fault;
     ::setrlimit(RLIMIT_FSIZE, &old);
     std::signal(SIGXFSZ, oldHandler);
 
-    QVERIFY2(problem.contains(QStringLiteral("書き込めませんでした")), qPrintable(problem));
-    QVERIFY2(problem.contains(scorefile::reasonFor(EFBIG)), qPrintable(problem));
+    QCOMPARE(fault.kind, Kind::CannotWrite);
+    QCOMPARE(fault.error, EFBIG);
     QCOMPARE(readAll(fileName), sampleBytes());
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{fileName});
 }
@@ -482,11 +501,10 @@ void TestScoreFile::onlyRegularFilesAreReadOrWritten()
     struct stat before;
     QVERIFY(::lstat(name.constData(), &before) == 0);
 
-    const scorefile::Parsed parsed = scorefile::load();
-    QVERIFY2(parsed.problem.contains(scorefile::reasonFor(EISDIR)), qPrintable(parsed.problem));
+    const scorefile::Parsed parsed = ReadScoreFile();
+    QCOMPARE(parsed.fault.kind, Kind::NotAFile);
     QCOMPARE(parsed.table, ScoreTable());
-    const QString problem = scorefile::save(sampleTable());
-    QVERIFY2(problem.contains(scorefile::reasonFor(EISDIR)), qPrintable(problem));
+    QCOMPARE(saveTable(sampleTable()).read.fault.kind, Kind::NotAFile);
 
     struct stat after;
     QVERIFY(::lstat(name.constData(), &after) == 0);
@@ -501,47 +519,73 @@ void TestScoreFile::linkToRegularFileIsWrittenThrough()
     QVERIFY(QDir().mkdir(QStringLiteral("elsewhere")));
     writeFile(QStringLiteral("elsewhere/real.DAT"), sampleBytes());
     QVERIFY(QFile::link(QStringLiteral("elsewhere/real.DAT"), fileName));
-    QCOMPARE(scorefile::load().table, sampleTable());
+    QCOMPARE(ReadScoreFile().table, sampleTable());
 
-    QCOMPARE(scorefile::save(ScoreTable()), QString());
+    QCOMPARE(saveTable(ScoreTable()).fault.kind, Kind::None);
     QVERIFY(QFileInfo(fileName).isSymLink());
     QCOMPARE(readAll(QStringLiteral("elsewhere/real.DAT")), scorefile::toBytes(ScoreTable()));
 }
 
-void TestScoreFile::leftoversOfKilledSavesAreCleared_data()
+void TestScoreFile::playersFilesBesideTheScoreFileAreNeverTouched_data()
 {
     QTest::addColumn<QString>("name"); // empty: the name Qt's own temporary file takes
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<bool>("removed");
     const QString dat = fileName;
-    const QString bak = QStringLiteral("Dreb-得点.DAT.bak");
-    QTest::newRow("named by Qt as a save names it") << QString() << "file" << true;
-    QTest::newRow("score file's leftover") << dat + ".aB3xYz" << "file" << true;
-    QTest::newRow("backup's leftover") << bak + ".Qw9Rt2" << "file" << true;
-    QTest::newRow("five characters") << dat + ".abcde" << "file" << false;
-    QTest::newRow("seven characters") << dat + ".abcdefg" << "file" << false;
-    QTest::newRow("not letters or digits") << dat + ".abc-ef" << "file" << false;
-    QTest::newRow("no dot") << dat + "abcdef" << "file" << false;
-    QTest::newRow("another game's file") << QStringLiteral("Other.DAT.abcdef") << "file" << false;
-    QTest::newRow("the backup itself") << bak << "file" << false;
-    QTest::newRow("folder of the pattern") << dat + ".dirABC" << "folder" << false;
-    QTest::newRow("link of the pattern") << dat + ".lnkABC" << "link" << false;
-    QTest::newRow("another user's file") << dat + ".usrABC" << "foreign" << false;
+    const QString bak = scorefile::backupName;
+    QTest::newRow("a .backup copy") << dat + ".backup";
+    QTest::newRow("a dated copy") << dat + ".261213";
+    QTest::newRow("six random letters after the dot") << dat + ".aB3xYz";
+    QTest::newRow(".old") << dat + ".old";
+    QTest::newRow(".bak.<word>") << bak + ".mycopy";
+    QTest::newRow(".bak.new") << bak + ".new";
+    QTest::newRow("six letters after the backup's dot") << bak + ".Qw9Rt2";
+    QTest::newRow("Qt's temporary form") << QString();
+    QTest::newRow("the game's form, five letters") << dat + ".dreb-game-save-abcde.tmp";
+    QTest::newRow("the game's form, another ending") << dat + ".dreb-game-save-abcdef.txt";
+    QTest::newRow("the game's form, not letters") << dat + ".dreb-game-save-ab-def.tmp";
+    QTest::newRow("the game's form of another file") << QStringLiteral("Other.DAT.dreb-game-save-abcdef.tmp");
 }
 
-// A save killed between writing its temporary file and renaming it leaves that file behind;
-// the next save removes it, and nothing else.
-void TestScoreFile::leftoversOfKilledSavesAreCleared()
+// A player keeps copies beside the score file under names of their own: a real save,
+// even one of a malformed file, leaves each as it was.
+void TestScoreFile::playersFilesBesideTheScoreFileAreNeverTouched()
 {
     QFETCH(QString, name);
-    QFETCH(QString, kind);
-    QFETCH(bool, removed);
     if (name.isEmpty()) {
         QTemporaryFile qtNamed(fileName);
         qtNamed.setAutoRemove(false);
         QVERIFY(qtNamed.open());
         name = QFileInfo(qtNamed.fileName()).fileName();
-    } else if (kind == "folder") {
+    }
+    const QByteArray mine = "the player's own copy\r\n";
+    writeFile(name, mine);
+    for (const QByteArray &stored : {sampleBytes(), QByteArray("Dreb Game\r\n")}) {
+        writeFile(fileName, stored);
+        QCOMPARE(saveTable(sampleTable()).fault.kind, Kind::None);
+        QCOMPARE(readAll(name), mine);
+        QCOMPARE(readAll(fileName), sampleBytes());
+    }
+}
+
+void TestScoreFile::leftoversOfKilledSavesAreCleared_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("removed");
+    const QString own = fileName + ".dreb-game-save-aB3xYz.tmp";
+    QTest::newRow("a save's own temporary file") << own << "file" << true;
+    QTest::newRow("a folder of that name") << own << "folder" << false;
+    QTest::newRow("a link of that name") << own << "link" << false;
+    QTest::newRow("another user's file of that name") << own << "foreign" << false;
+}
+
+// A save killed between writing its temporary file and renaming it leaves that file behind;
+// the next save removes it, but only a file of this user: never a link or folder.
+void TestScoreFile::leftoversOfKilledSavesAreCleared()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(bool, removed);
+    if (kind == "folder") {
         QVERIFY(QDir().mkdir(name));
     } else if (kind == "link") {
         writeFile(QStringLiteral("target"), "kept");
@@ -554,7 +598,7 @@ void TestScoreFile::leftoversOfKilledSavesAreCleared()
             QSKIP("only root can give a file to another user");
         QCOMPARE(::chown(QFile::encodeName(name).constData(), 65534, 65534), 0);
     }
-    QCOMPARE(scorefile::save(sampleTable()), QString());
+    QCOMPARE(saveTable(sampleTable()).fault.kind, Kind::None);
     struct stat st;
     QCOMPARE(::lstat(QFile::encodeName(name).constData(), &st) != 0, removed);
     if (kind == "link")
@@ -562,74 +606,90 @@ void TestScoreFile::leftoversOfKilledSavesAreCleared()
     QCOMPARE(readAll(fileName), sampleBytes());
 }
 
-void TestScoreFile::problemsReachThePlayerOnce()
+// A second malformed file is kept under the next free name: the first backup, or a
+// player's file of the next name, stays as it was.
+void TestScoreFile::aBackupIsNeverReplaced()
 {
-    testing::ScriptedDialogs dialogs;
-    writeFile(fileName, "Dreb Game\r\n");
-    QCOMPARE(ReadScoreFile(dialogs, nullptr), ScoreTable());
-    QCOMPARE(dialogs.boxes.size(), 1);
-    QCOMPARE(dialogs.boxes[0].kind, QStringLiteral("error"));
-    QCOMPARE(dialogs.boxes[0].title, QStringLiteral("Dreb Game"));
-
-    QVERIFY(WriteScoreFile(sampleTable(), dialogs, nullptr));
-    QCOMPARE(dialogs.boxes.size(), 1);
-    QVERIFY(QFile::remove(fileName));
-    QVERIFY(QDir().mkdir(fileName));
-    QVERIFY(!WriteScoreFile(sampleTable(), dialogs, nullptr));
-    QCOMPARE(dialogs.boxes.size(), 2);
+    const QByteArray first = "Dreb Game\r\nfirst broken file\r\n";
+    const QByteArray second = "Dreb Game\r\nsecond broken file\r\n";
+    const QByteArray players = "the player's own file\r\n";
+    writeFile(fileName, first);
+    QCOMPARE(saveTable(sampleTable()).keptAs, scorefile::backupName);
+    writeFile(scorefile::backupNameAt(2), players);
+    writeFile(fileName, second);
+    const scorefile::Written written = saveTable(sampleTable());
+    QCOMPARE(written.fault.kind, Kind::None);
+    QCOMPARE(written.keptAs, scorefile::backupNameAt(3));
+    QCOMPARE(readAll(scorefile::backupName), first);
+    QCOMPARE(readAll(scorefile::backupNameAt(2)), players);
+    QCOMPARE(readAll(scorefile::backupNameAt(3)), second);
+    QCOMPARE(readAll(fileName), sampleBytes());
 }
 
-void TestScoreFile::reasonNamesTheCauseInJapanese_data()
+// While another copy of the game holds the lock, a save waits, then gives up and writes
+// nothing; once the lock is free, it saves.
+void TestScoreFile::aSaveWaitsForAnotherCopysLock()
 {
-    QTest::addColumn<int>("error");
-    QTest::addColumn<QString>("reason");
-
-    const QString permission = QStringLiteral("このファイルまたはフォルダーにアクセスする権限がありません。");
-    const QString takenName = QStringLiteral("同じ名前のフォルダーまたはデバイスがあります。");
-    const QString inUse = QStringLiteral("ファイルがほかのプログラムで使用中です。");
-    QTest::newRow("no permission") << EACCES << permission;
-    QTest::newRow("operation not permitted") << EPERM << permission;
-    QTest::newRow("read-only medium") << EROFS << QStringLiteral("ディスクが読み取り専用になっています。");
-    QTest::newRow("disk full") << ENOSPC << QStringLiteral("ディスクの空き容量が足りません。");
-    QTest::newRow("quota exceeded") << EDQUOT
-                                    << QStringLiteral("ディスクの使用量が割り当て（クォータ）の上限に達しています。");
-    QTest::newRow("file too large") << EFBIG << QStringLiteral("ファイルの大きさが上限を超えてしまいます。");
-    QTest::newRow("name taken by a folder") << EISDIR << takenName;
-    QTest::newRow("name taken by a socket or device") << ENXIO << takenName;
-    QTest::newRow("no such device") << ENODEV << takenName;
-    QTest::newRow("file in use by a running program") << ETXTBSY << inUse;
-    QTest::newRow("file busy") << EBUSY << inUse;
-    QTest::newRow("no error number") << 0 << QStringLiteral("原因の分からないエラーが起きました。");
-    QTest::newRow("anything else gives its number")
-        << EIO << QStringLiteral("予期しないエラーが起きました（エラー番号 %1）。").arg(EIO);
+    writeFile(fileName, sampleBytes());
+    QLockFile other(scorefile::lockName);
+    QVERIFY(other.tryLock(0));
+    const scorefile::Written written = saveTable(ScoreTable());
+    QCOMPARE(written.fault.kind, Kind::Busy);
+    QCOMPARE(readAll(fileName), sampleBytes());
+    other.unlock();
+    QCOMPARE(saveTable(ScoreTable()).fault.kind, Kind::None);
+    QCOMPARE(readAll(fileName), scorefile::toBytes(ScoreTable()));
+    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{fileName});
 }
 
-void TestScoreFile::reasonNamesTheCauseInJapanese()
+// A copy killed while it held the lock leaves the lock file behind; the next save takes
+// it over at once.
+void TestScoreFile::aLockLeftByAKilledCopyIsTakenOver()
 {
-    QFETCH(int, error);
-    QFETCH(QString, reason);
-    QCOMPARE(scorefile::reasonFor(error), reason);
+    writeFile(fileName, sampleBytes());
+    const pid_t child = ::fork();
+    if (child == 0) {
+        QLockFile lock(scorefile::lockName);
+        lock.tryLock(0);
+        ::_exit(lock.isLocked() ? 0 : 1); // a lock file left as a kill leaves it
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QVERIFY(QFile::exists(scorefile::lockName));
+    QCOMPARE(saveTable(ScoreTable()).fault.kind, Kind::None);
+    QCOMPARE(readAll(fileName), scorefile::toBytes(ScoreTable()));
 }
 
 // Every message the player can get about the file, in every combination: no English in
 // them but the file names.
 void TestScoreFile::messagesHaveNoEnglish()
 {
-    using Kind = scorefile::Fault::Kind;
     QList<scorefile::Fault> faults;
     for (Kind kind : {Kind::None, Kind::NotAFile, Kind::CannotRead, Kind::Malformed, Kind::CannotKeepOriginal,
-                      Kind::CannotWrite})
+                      Kind::CannotWrite, Kind::Busy})
         for (int error : {0, EACCES, EROFS, ENOSPC, EDQUOT, EFBIG, EISDIR, ETXTBSY, EIO})
             faults.append({kind, error, QStringLiteral("3 行目に得点の数字がありません")});
     QStringList messages;
     for (const scorefile::Fault &read : faults) {
-        messages << scorefile::readMessage(read) << scorefile::writeMessage(read);
-        for (const scorefile::Fault &write : faults)
-            for (bool entered : {false, true})
-                messages << scorefile::gameEndMessage(read, write, entered);
+        messages << scorefile::readMessage(read);
+        for (const scorefile::Fault &write : faults) {
+            for (int outcome = 0; outcome < 4; ++outcome) {
+                scorefile::GameEnd end;
+                end.read.fault = read;
+                end.written.read.fault = read;
+                end.written.read.existed = outcome & 1;
+                end.written.fault = write;
+                end.written.keptAs = scorefile::backupNameAt(2);
+                end.asked = outcome >= 2;
+                end.entered = outcome == 3;
+                messages << scorefile::gameEndMessage(end);
+            }
+        }
     }
     for (QString text : messages) {
-        text.remove(scorefile::backupName).remove(scorefile::fileName);
+        text.remove(scorefile::backupNameAt(2)).remove(scorefile::backupName).remove(scorefile::fileName);
+        text.remove(QStringLiteral("Dreb Game"));
         QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(text));
     }
 }

@@ -9,7 +9,6 @@
 //   score_kill_stress test KILLS   starts the writer and kills it KILLS times
 //   score_kill_stress check DIR    reads DIR's score file; prints its table, fails if unreadable
 #include "scores/scorefile.h"
-#include "ui/services.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,18 +29,16 @@
 
 namespace {
 
-// No window here: a message means the save failed, which this program never expects.
-class FailOnMessage : public ui::Dialogs
+// Saves `table` as the game's save does; a save that fails is never expected here.
+void save(const ScoreTable &table)
 {
-public:
-    void errorBox(QWidget *, const QString &text, const QString &) override
-    {
-        std::fprintf(stderr, "unexpected message: %s\n", qPrintable(text));
+    const scorefile::Written written = WriteScoreFile([&table](ScoreTable &t) { t = table; });
+    if (written.fault.failed() || written.read.fault.failed()) {
+        std::fprintf(stderr, "unexpected fault: %d (error %d) %s\n", int(written.fault.kind), written.fault.error,
+                     qPrintable(written.read.problem));
         std::_Exit(2);
     }
-    QString inputBox(QWidget *, const QString &, const QString &) override { return QString(); }
-    void beep() override {}
-};
+}
 
 // Two tables that differ on every line and in length, so a mix or a short file shows.
 ScoreTable table(bool second)
@@ -82,7 +79,6 @@ int write(const char *dir, const char *progressPath)
         std::perror(dir);
         return 2;
     }
-    FailOnMessage dialogs;
     const ScoreTable tables[2] = {table(false), table(true)};
     // The code page table is built at the first use; built here, every save is alike.
     scorefile::toBytes(tables[0]);
@@ -91,7 +87,7 @@ int write(const char *dir, const char *progressPath)
         return 2;
     for (unsigned long n = 0;; ++n) {
         progress->begun = n + 1;
-        WriteScoreFile(tables[n % 2], dialogs, nullptr);
+        save(tables[n % 2]);
         progress->ended = n + 1;
     }
 }
@@ -114,7 +110,7 @@ int check(const char *dir)
         std::printf("missing\n");
         return 1;
     }
-    const scorefile::Parsed parsed = scorefile::load();
+    const scorefile::Parsed parsed = ReadScoreFile();
     if (!parsed.problem.isEmpty()) {
         std::printf("unreadable: %s\n", qPrintable(parsed.problem));
         return 1;
@@ -222,9 +218,9 @@ int test(int kills)
     }
     // One save as the game makes it clears whatever the last kills left.
     const QStringList beforeLast = othersBeside(dir.path());
-    FailOnMessage dialogs;
-    if (!QDir::setCurrent(dir.path()) || !WriteScoreFile(table(false), dialogs, nullptr))
+    if (!QDir::setCurrent(dir.path()))
         return 2;
+    save(table(false));
     if (const QStringList remaining = othersBeside(dir.path()); !remaining.isEmpty()) {
         std::fprintf(stderr, "after one more save, files beside the score file remain: %s\n",
                      qPrintable(remaining.join(QStringLiteral(", "))));

@@ -3,11 +3,13 @@
 
 #include "scripted.h"
 
+#include "scores/scorefile.h"
 #include "ui/app.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -89,6 +91,13 @@ std::shared_ptr<bool> onNextModal(std::function<void(QWidget *)> action, int tim
     });
     poll->start();
     return ran;
+}
+
+bool putScoreFile(const ScoreTable &table)
+{
+    QFile file(scorefile::fileName);
+    const QByteArray bytes = scorefile::toBytes(table);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
 void setUpTestApplication()

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <functional>
 
+struct ScoreTable;
+
 // Scripted stand-ins for the clock, the random source, the boxes and event processing, so
 // a test plays a game by calling handlers and never waits on real time.
 namespace testing {
@@ -84,6 +86,9 @@ struct ScriptedServices
 // Once the next modal window opens (within timeoutMs), runs `action` on it; returns a flag
 // that tells whether it ran.
 std::shared_ptr<bool> onNextModal(std::function<void(QWidget *)> action, int timeoutMs = 5000);
+
+// Puts `table` into the score file of the current folder, as the game writes it.
+bool putScoreFile(const ScoreTable &table);
 
 // Sets the application up the way the game does (fonts and their stand-ins).
 void setUpTestApplication();
