@@ -115,9 +115,11 @@ def check_program(path):
     assert version in data, "no version resource"
     for needle in (b"PerMonitorV2", b"Microsoft.Windows.Common-Controls", b"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"):
         assert needle in data, "the manifest lacks %r" % needle
+    # The resource types (the top level of objdump's resource tree): icons, their group, the
+    # version and the manifest.
     dump = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", path], capture_output=True, text=True).stdout
-    assert re.search(r"Type: ?(14|GROUP_ICON)", dump) or "Group Icon" in dump or "type: 14" in dump.lower(), \
-        "no icon resource"
+    types = {int(t, 16) for t in re.findall(r"^[0-9a-f]{3}   Entry: ID: 0x([0-9a-f]+),", dump, re.M)}
+    assert {3, 14, 16, 24} <= types, "resource types %s: not icons (3, 14), version (16) and manifest (24)" % types
 
 
 class WineGame(xtest.Game):
