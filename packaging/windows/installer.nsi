@@ -135,6 +135,8 @@ Section
   CreateShortcut "${SHORTCUT}" "$INSTDIR\${EXE}" "" "$INSTDIR\${EXE}" 0 SW_SHOWNORMAL "" "${APP} ${VERSION}"
   SetOutPath "$INSTDIR"
 
+  # The uninstaller speaks the language of the install, silent ones too, without asking.
+  WriteRegStr HKCU "${OWN_KEY}" "Installer Language" $LANGUAGE
   WriteRegStr HKCU "${UNINST_KEY}" "DisplayName" "${APP}"
   WriteRegStr HKCU "${UNINST_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKCU "${UNINST_KEY}" "DisplayIcon" "$INSTDIR\${EXE},0"
