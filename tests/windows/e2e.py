@@ -183,11 +183,7 @@ def linux_bytes(table):
     return r.stdout
 
 
-steps = []
-
-
 def step(text):
-    steps.append(text)
     print("-", text, flush=True)
 
 
