@@ -76,12 +76,43 @@ mount_into() { # source target-in-root [options]
 }
 in_root() { chroot "$root" "$@"; }
 
+# The mount points at or under folder $1, deepest first, as /proc/self/mountinfo writes them
+# (a blank, tab, newline or backslash in octal).
+mounts_under() {
+  local d=$1
+  d=${d//\\/\\134}
+  d=${d// /\\040}
+  d=${d//$'\t'/\\011}
+  d=${d//$'\n'/\\012}
+  D=$d awk '$5 == ENVIRON["D"] || index($5, ENVIRON["D"] "/") == 1 { print $5 }' /proc/self/mountinfo |
+    LC_ALL=C sort -r
+}
+# Deletes a root an earlier run may have left. A run killed before its clean-up leaves the
+# machine's /dev, /dev/pts, the X socket folder and /proc mounted inside (debootstrap mounts
+# some of its own): those are unmounted first, or rm would delete the machine's own files.
+# A bind mount of a folder on the same file system looks like any other folder to rm, so
+# --one-file-system is only the second guard.
+remove_root() {
+  local dir m pass
+  [ -e "$1" ] || return 0
+  dir=$(realpath -- "$1")
+  for pass in 1 2 3 4 5; do # mounts stacked on one point come off one at a time
+    [ -n "$(mounts_under "$dir")" ] || break
+    while IFS= read -r m; do
+      m=$(printf '%b' "$m")
+      umount -- "$m" 2>/dev/null || umount -l -- "$m" 2>/dev/null || true
+    done < <(mounts_under "$dir")
+  done
+  [ -z "$(mounts_under "$dir")" ] || fail "still mounted under $dir: $(mounts_under "$dir" | tr '\n' ' ')"
+  rm -rf --one-file-system -- "$dir"
+}
+
 # The base root: debootstrap's minimal system, this machine's apt sources, and a player.
 if [ ! -f "$work/base.tar" ]; then
   base=$work/base-tmp
   # A finished debootstrap removes its own /debootstrap folder; anything else starts afresh.
   if [ ! -f "$base/etc/debian_version" ] || [ -d "$base/debootstrap" ]; then
-    rm -rf "$base"
+    remove_root "$base"
     say "debootstrap $suite from $mirror (once; kept in $work/base.tar)"
     debootstrap --variant=minbase "$suite" "$base" "$mirror" >"$work/debootstrap.log" 2>&1 ||
       { tail -n 20 "$work/debootstrap.log" >&2; fail "debootstrap"; }
@@ -92,10 +123,10 @@ if [ ! -f "$work/base.tar" ]; then
   done
   chroot "$base" useradd --create-home --shell /bin/sh player
   tar -C "$base" -cf "$work/base.tar.part" . && mv "$work/base.tar.part" "$work/base.tar"
-  rm -rf "$base"
+  remove_root "$base"
 fi
 
-rm -rf "$root"
+remove_root "$root"
 mkdir -p "$root"
 tar -C "$root" -xf "$work/base.tar"
 cp /etc/resolv.conf "$root/etc/resolv.conf"

@@ -3,6 +3,8 @@
 
 #include "dialogs/levels.h"
 
+#include "ui/colors.h"
+
 #include <cmath>
 
 namespace levels {
@@ -10,12 +12,12 @@ namespace levels {
 const std::array<Level, 4> &table()
 {
     static const std::array<Level, 4> levels{{
-        {2000, QStringLiteral("Easy"), 0xFF0000, QStringLiteral("イージー(&E)"),
+        {2000, QStringLiteral("Easy"), ui::blue, QStringLiteral("イージー(&E)"),
          QStringLiteral("簡単ですが、得点は記録されません。")},
-        {1500, QStringLiteral("Normal"), 0, QStringLiteral("ノーマル(&N)"), QStringLiteral("普通のモードです。")},
-        {1000, QStringLiteral("Hard"), 0xFF, QStringLiteral("ハード(&H)"),
+        {1500, QStringLiteral("Normal"), ui::black, QStringLiteral("ノーマル(&N)"), QStringLiteral("普通のモードです。")},
+        {1000, QStringLiteral("Hard"), ui::red, QStringLiteral("ハード(&H)"),
          QStringLiteral("ノーマルでは物足りない人のためのモードです。")},
-        {500, QStringLiteral("Super Hard"), 0xFFFF, QStringLiteral("おに(&S)"),
+        {500, QStringLiteral("Super Hard"), ui::yellow, QStringLiteral("おに(&S)"),
          QStringLiteral("普通の人間にはお勧めできません。")},
     }};
     return levels;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 #include <array>
 
 // The four difficulty levels. The level has one carrier, the interval of the main timer;
@@ -14,7 +15,7 @@ struct Level
 {
     int interval;          // ms between ticks
     QString name;          // caption of the level label on the main window
-    unsigned color;        // its text colour number
+    quint32 color;         // its text colour number (ui/colors.h)
     QString optionCaption; // option in the difficulty dialog
     QString optionTip;
 };

@@ -301,17 +301,11 @@ void Form1::ResetToTitle()
     ラベル判定->setText(QString());
     メニュー開始->setEnabled(true);
     メニュー設定->setEnabled(true);
-    state.alarmColors = {QString(),
-                         QStringLiteral("16711680"),
-                         QStringLiteral("65280"),
-                         QStringLiteral("16711935"),
-                         QStringLiteral("16776960"),
-                         QStringLiteral("0"),
-                         QStringLiteral("8421504"),
-                         QStringLiteral("65535"),
-                         QStringLiteral("16777215"),
-                         QStringLiteral("65280"),
-                         QStringLiteral("255")};
+    // The lamp's colours, kept as decimal text; green is there twice.
+    const auto text = [](ui::ColorNumber n) { return QString::number(n); };
+    state.alarmColors = {QString(),       text(ui::blue),  text(ui::green), text(ui::magenta),
+                         text(ui::cyan),  text(ui::black), text(ui::grey),  text(ui::yellow),
+                         text(ui::white), text(ui::green), text(ui::red)};
     ui::setForeColor(ラベル警報, ui::green);
     state.score = 0;
     state.altitude = 700;
@@ -408,8 +402,9 @@ void Form1::keyPressEvent(QKeyEvent *event)
 {
     // Form1 is a main window, and Qt's default button belongs to dialogs: Enter that no
     // focused push button took is routed to the start/answer button here. A held-down key
-    // repeats, and must not judge twice.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    // repeats, and must not judge twice. Enter with Shift, Ctrl or Alt is no Enter here, as
+    // on the buttons and in the dialogs.
+    if (ui::isEnterKey(event)) {
         event->accept();
         if (!event->isAutoRepeat() && ボタン解答->isEnabled())
             ボタン解答->click();

@@ -41,6 +41,11 @@ void Form1::JudgeAnswer()
         ui::setForeColor(テキスト答え, ui::red);
     }
     パネル->setText(quiz::scoreStatusText(state.score));
+    // Disabled with the focus, the button would pass it on to the next one (上昇, or 妨害解除
+    // while jammed), and Enter in the pause would press that. The answer box takes it instead:
+    // Enter there does nothing while the button is disabled, and the pause ends there anyway.
+    if (focusWidget() == ボタン解答)
+        テキスト答え->setFocus(Qt::OtherFocusReason);
     ボタン解答->setEnabled(false);
 
     // About a second with the outcome on show while the game goes on. The clock test after

@@ -65,7 +65,8 @@ public:
     Created create(const QString &name, const QString &like, int *error);
     // Writes all of `bytes`; false (with the error number left) when not all went out.
     bool write(QByteArrayView bytes);
-    // Flushes the file to the disk and closes it. The file then stays.
+    // Flushes the file's bytes to the disk and closes it. The file then stays; its name
+    // lasts on the disk with the next replace() in its folder.
     bool finish();
     const QString &name() const { return m_name; }
 
@@ -73,6 +74,29 @@ private:
     qintptr m_handle = -1;
     QString m_name;
     bool m_finished = false;
+};
+
+// Held while a save runs, so that one copy of the game saves at a time. The system drops it
+// when the process ends, however it ends: a copy killed while it held it never blocks the next.
+class Lock
+{
+public:
+    enum class Result { Locked, Busy, Failed };
+
+    Lock() = default;
+    Lock(const Lock &) = delete;
+    Lock &operator=(const Lock &) = delete;
+    // Releases the lock and removes its file.
+    ~Lock();
+
+    // Takes the lock of the file `name` (made when missing), waiting at most `waitMs` for
+    // another holder to let it go: Busy when it did not. Failed when the lock file cannot
+    // be made or locked at all (a read-only folder, say).
+    Result lock(const QString &name, int waitMs);
+
+private:
+    qintptr m_handle = -1;
+    QString m_name;
 };
 
 // True when `name` is a regular file, or a link to one, or nothing at all.

@@ -3,13 +3,16 @@
 
 #include "scores/platformfile.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -99,20 +102,18 @@ NewFile::~NewFile()
 
 NewFile::Created NewFile::create(const QString &name, const QString &like, int *error)
 {
-    // As a new file would be made, unless the old one had permissions of its own.
-    mode_t mode = 0666;
+    // As a new file would be made (the umask applies), unless there is an old one: its
+    // permissions are kept.
     struct stat old;
-    if (::stat(nativeName(like).constData(), &old) == 0 && S_ISREG(old.st_mode))
-        mode = old.st_mode & 07777;
-    m_handle = ::open(nativeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    const bool keepMode = !like.isEmpty() && ::stat(nativeName(like).constData(), &old) == 0 && S_ISREG(old.st_mode);
+    m_handle = ::open(nativeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (m_handle < 0) {
         *error = errno;
         return errno == EEXIST ? Created::Taken : Created::Failed;
     }
     m_name = name;
-    // The umask applies to a new file; the old file's own permissions are given back.
-    if (mode != 0666)
-        ::fchmod(fd(m_handle), mode);
+    if (keepMode)
+        ::fchmod(fd(m_handle), old.st_mode & 07777);
     return Created::Ok;
 }
 
@@ -143,9 +144,54 @@ bool NewFile::finish()
     m_handle = -1;
     if (closed != 0)
         return false;
-    syncFolderOf(m_name);
     m_finished = true;
     return true;
+}
+
+Lock::~Lock()
+{
+    if (m_handle < 0)
+        return;
+    const int error = errno;
+    // Removed while still held: a copy that opened this file meanwhile finds, once it gets
+    // the lock, that the name now stands for no file or another, and tries again.
+    ::unlink(nativeName(m_name).constData());
+    ::close(fd(m_handle));
+    errno = error;
+}
+
+Lock::Result Lock::lock(const QString &name, int waitMs)
+{
+    const QByteArray path = nativeName(name);
+    QDeadlineTimer deadline(waitMs);
+    int pause = 10;
+    for (;;) {
+        const int file = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+        if (file < 0)
+            return Result::Failed;
+        if (::flock(file, LOCK_EX | LOCK_NB) == 0) {
+            struct stat held, named;
+            if (::fstat(file, &held) == 0 && ::stat(path.constData(), &named) == 0 && held.st_dev == named.st_dev
+                && held.st_ino == named.st_ino) {
+                m_handle = file;
+                m_name = name;
+                return Result::Locked;
+            }
+            ::close(file); // the holder removed it as it let go: the next one is taken
+            continue;
+        }
+        const int error = errno;
+        ::close(file);
+        if (error != EWOULDBLOCK && error != EINTR) {
+            errno = error;
+            return Result::Failed;
+        }
+        const qint64 left = deadline.remainingTime();
+        if (left == 0)
+            return Result::Busy;
+        ::usleep(useconds_t(std::min<qint64>(pause, left)) * 1000);
+        pause = std::min(pause * 2, 200);
+    }
 }
 
 bool isRegularOrMissing(const QString &name)

@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QRandomGenerator>
 
 #include <algorithm>
@@ -346,15 +345,11 @@ Written WriteScoreFile(const std::function<void(ScoreTable &)> &change)
     const QString folder = QFileInfo(target).absolutePath();
 
     // Two copies of the game in one folder each read, add their score and write: one at a
-    // time, or the later would write over the earlier one's score. A copy killed while it
-    // saved leaves a stale lock, which the next one takes over. Where no lock can be made at
-    // all (a read-only folder, a full disk), nothing can be written either, and the save goes
-    // on to say why.
-    QLockFile lock(folder + u'/' + scorefile::lockName);
-    // A save holds the lock for a moment; one older than this was left by a copy killed
-    // before it could write its process number into it.
-    lock.setStaleLockTime(scorefile::lockWaitMs * 3 / 5);
-    if (!lock.tryLock(scorefile::lockWaitMs) && lock.error() == QLockFile::LockFailedError) {
+    // time, or the later would write over the earlier one's score. Where no lock can be made
+    // at all (a read-only folder, a full disk), nothing can be written either, and the save
+    // goes on to say why.
+    platformfile::Lock lock;
+    if (lock.lock(folder + u'/' + scorefile::lockName, scorefile::lockWaitMs) == platformfile::Lock::Result::Busy) {
         written.read = ReadScoreFile();
         written.fault = fault(Fault::Kind::Busy);
         return written;

@@ -86,11 +86,9 @@ ReadFile::Opened ReadFile::open(const QString &name, int *error)
         if (why == ERROR_FILE_NOT_FOUND)
             return Opened::Missing;
         // A folder cannot be opened as a file, and says "access denied": tell it apart.
-        if (why == ERROR_ACCESS_DENIED) {
-            const DWORD attributes = GetFileAttributesW(wide(name).c_str());
-            if (attributes != INVALID_FILE_ATTRIBUTES && isFolderOrDevice(attributes))
-                return Opened::NotRegular;
-        }
+        const DWORD attributes = GetFileAttributesW(wide(name).c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES && isFolderOrDevice(attributes))
+            return Opened::NotRegular;
         *error = int(why);
         return Opened::Failed;
     }

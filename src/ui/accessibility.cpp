@@ -163,8 +163,8 @@ QString alarmLampDescription(ColorNumber color)
     // The colours the lamp takes: those of the game's colour table and the grey of a release.
     static const Named names[] = {
         {red, u"赤"},          {green, u"緑"},        {blue, u"青"},
-        {0xFF00FF, u"紫"},     {0xFFFF00, u"水色"},   {black, u"黒"},
-        {0x808080, u"灰色"},   {0x00FFFF, u"黄色"},   {white, u"白"},
+        {magenta, u"紫"},      {cyan, u"水色"},       {black, u"黒"},
+        {grey, u"灰色"},       {yellow, u"黄色"},     {white, u"白"},
         {releasedAlarmColor, u"薄い灰色"},
     };
     if (color == red)

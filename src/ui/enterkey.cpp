@@ -22,9 +22,11 @@ protected:
             return false;
         auto *key = static_cast<QKeyEvent *>(event);
         auto *button = qobject_cast<QPushButton *>(watched);
-        if (!button || !isEnterKey(key))
+        if (!button || (key->key() != Qt::Key_Return && key->key() != Qt::Key_Enter))
             return false;
-        if (!key->isAutoRepeat() && button->isEnabled())
+        // Enter with Shift, Ctrl or Alt is swallowed too: Qt would let a default button
+        // press itself on it, and the window would not take it.
+        if (isEnterKey(key) && !key->isAutoRepeat() && button->isEnabled())
             button->click();
         return true;
     }

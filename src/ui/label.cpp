@@ -3,15 +3,86 @@
 
 #include "ui/label.h"
 
+#include <QEvent>
+#include <QLayout>
 #include <QPainter>
 
 namespace ui {
 
-void Label::setText(const QString &caption)
+namespace {
+
+// QLabel::setText is not virtual and QLabel has no signal for a new caption. What a label
+// does at once on a new caption or font is tell its parent's layout that its size hint
+// changed: this layout places nothing and only listens for that, on the parent of
+// auto-sizing labels, so each of them fits its caption before the setter returns.
+class CaptionWatch : public QLayout
 {
-    QLabel::setText(caption);
-    if (m_autoSize)
+public:
+    explicit CaptionWatch(QWidget *parent) : QLayout(parent)
+    {
+        setSizeConstraint(SetNoConstraint);
+        setContentsMargins(0, 0, 0, 0);
+    }
+
+    static void watch(QWidget *parent)
+    {
+        // A parent with a layout of its own sizes its labels itself.
+        if (parent && !parent->layout())
+            new CaptionWatch(parent);
+    }
+
+    void addItem(QLayoutItem *item) override { delete item; }
+    QLayoutItem *itemAt(int) const override { return nullptr; }
+    QLayoutItem *takeAt(int) override { return nullptr; }
+    int count() const override { return 0; }
+    QSize sizeHint() const override { return {}; }
+
+    void invalidate() override
+    {
+        QLayout::invalidate();
+        if (m_fitting || !parentWidget())
+            return;
+        m_fitting = true;
+        for (Label *label : parentWidget()->findChildren<Label *>(Qt::FindDirectChildrenOnly)) {
+            if (label->autoSize())
+                label->fitCaption();
+        }
+        m_fitting = false;
+    }
+
+private:
+    bool m_fitting = false;
+};
+
+} // namespace
+
+void Label::setAutoSize(bool on)
+{
+    m_autoSize = on;
+    if (!on)
+        return;
+    // A hidden widget tells its parent nothing of a new size hint unless it keeps its room
+    // while hidden; these labels are placed by hand, so keeping it changes nothing else.
+    QSizePolicy policy = sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    setSizePolicy(policy);
+    CaptionWatch::watch(parentWidget());
+    fitCaption();
+}
+
+void Label::fitCaption()
+{
+    if (m_autoSize && size() != sizeHint())
         resize(sizeHint());
+}
+
+bool Label::event(QEvent *event)
+{
+    if (event->type() == QEvent::ParentChange && m_autoSize) {
+        CaptionWatch::watch(parentWidget());
+        fitCaption();
+    }
+    return QLabel::event(event);
 }
 
 void Label::growToFit(const QStringList &captions)

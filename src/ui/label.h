@@ -15,11 +15,12 @@ class Label : public QLabel
 public:
     using QLabel::QLabel;
 
-    void setAutoSize(bool on) { m_autoSize = on; }
+    // Auto-size follows every change of the caption or font, however it is made (through a
+    // QLabel pointer too), as long as the label sits on a widget.
+    void setAutoSize(bool on);
     bool autoSize() const { return m_autoSize; }
-    // The one way to set the caption: it hides QLabel::setText, so every caption set through
-    // a Label honours auto-size.
-    void setText(const QString &caption);
+    // Takes the size of the caption now.
+    void fitCaption();
 
     // Widens a one-line label (a wrapped one gets taller), never shrinks it, so each of the captions fits whole.
     void growToFit(const QStringList &captions);
@@ -28,6 +29,7 @@ public:
     bool singleFrame() const { return m_singleFrame; }
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

@@ -5,17 +5,38 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QWindow>
 
 namespace ui {
 
 namespace {
 
 // Qt asks the focus widget whether it overrides a key before it looks the key up among the
-// shortcuts, which need an active window.
+// shortcuts, which need an active window. The filter is on the whole application only from a
+// box's opening until Qt hears from the system again that one of the game's windows has the
+// focus: from then on Qt knows where the keyboard is, and every other event is spared it.
 class KeyboardClaim : public QObject
 {
 public:
-    using QObject::QObject;
+    explicit KeyboardClaim(QObject *parent) : QObject(parent)
+    {
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *window) {
+            if (window && m_openBoxes == 0 && m_installed) {
+                qApp->removeEventFilter(this);
+                m_installed = false;
+            }
+        });
+    }
+
+    void boxOpened()
+    {
+        ++m_openBoxes;
+        if (!m_installed) {
+            qApp->installEventFilter(this);
+            m_installed = true;
+        }
+    }
+    void boxClosed() { --m_openBoxes; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -29,22 +50,33 @@ protected:
             QApplication::setActiveWindow(window);
         return false;
     }
+
+private:
+    int m_openBoxes = 0;
+    bool m_installed = false;
 };
+
+KeyboardClaim *claim()
+{
+    static QPointer<KeyboardClaim> instance;
+    if (!instance && qApp)
+        instance = new KeyboardClaim(qApp);
+    return instance;
+}
 
 } // namespace
 
 KeyboardReturn::KeyboardReturn(QWidget *owner)
     : m_window(owner ? owner->window() : nullptr), m_focus(m_window ? m_window->focusWidget() : nullptr)
 {
-    static QPointer<KeyboardClaim> claim;
-    if (!claim && qApp) {
-        claim = new KeyboardClaim(qApp);
-        qApp->installEventFilter(claim);
-    }
+    if (KeyboardClaim *c = claim())
+        c->boxOpened();
 }
 
 KeyboardReturn::~KeyboardReturn()
 {
+    if (KeyboardClaim *c = claim())
+        c->boxClosed();
     // A box still open over the window (one box opened from another) keeps the keyboard.
     if (!m_window || !m_window->isVisible() || m_window->isMinimized() || QApplication::activeModalWidget())
         return;

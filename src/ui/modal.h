@@ -15,9 +15,10 @@ namespace ui {
 // (kwin_x11 does). Qt passes that activation on to the box, so when the box closes the window
 // already holds the X focus, no focus event comes, and Qt is left with no active window:
 // access keys die while typed keys still reach the focus widget. Qt may also drop the
-// activation given here when its wait for that focus event runs out; so from the first box
-// on, a key that reaches a window while Qt has no active window makes that window active
-// again before its shortcuts are looked up: the key itself proves the window has the keyboard.
+// activation given here when its wait for that focus event runs out; so from a box's opening
+// until the system next gives one of the game's windows the focus, a key that reaches a
+// window while Qt has no active window makes that window active again before its shortcuts
+// are looked up: the key itself proves the window has the keyboard.
 class KeyboardReturn
 {
 public:

@@ -20,9 +20,10 @@ def xdotool(*args, check=True):
     return r.stdout.strip()
 
 
-def windows(name):
-    """Visible windows whose title is exactly `name`."""
-    out = xdotool("search", "--onlyvisible", "--name", "^%s$" % name, check=False)
+def windows(name, pid=None):
+    """Visible windows whose title is exactly `name` (of the process `pid` alone, when given)."""
+    of_pid = ["--all", "--pid", pid] if pid is not None else []
+    out = xdotool("search", "--onlyvisible", *of_pid, "--name", "^%s$" % name, check=False)
     return [int(w) for w in out.split()] if out else []
 
 
@@ -47,12 +48,12 @@ def _wait(done, what, timeout):
     raise TimeoutError("%s after %.1f s%s" % (what, time.monotonic() - start, _report()))
 
 
-def wait_window(name, timeout=10.0):
-    return _wait(lambda: (windows(name) or [None])[-1], "no window %r" % name, timeout)
+def wait_window(name, timeout=10.0, pid=None):
+    return _wait(lambda: (windows(name, pid) or [None])[-1], "no window %r" % name, timeout)
 
 
-def wait_gone(name, timeout=10.0):
-    _wait(lambda: not windows(name), "window %r still there" % name, timeout)
+def wait_gone(name, timeout=10.0, pid=None):
+    _wait(lambda: not windows(name, pid), "window %r still there" % name, timeout)
 
 
 def geometry(win):
@@ -93,7 +94,7 @@ class Game:
                                      stderr=self.stderr)
         _games.append(self)
         try:
-            self.window = wait_window(TITLE)
+            self.window = wait_window(TITLE, pid=self.proc.pid)
         except TimeoutError:
             self.kill()
             raise

@@ -69,6 +69,7 @@ private:
     void playingLook();
     void verifyStartingState();
 
+    QStringList m_layoutRows; // the rows of controlsSitWhereTheLayoutPutsThem
     std::unique_ptr<testing::FolderGame> game;
     testing::ScriptedServices *s = nullptr;
     Form1 *form = nullptr;
@@ -103,10 +104,17 @@ void TestForm1::clientAreaIs420By402Pixels()
 void TestForm1::controlsSitWhereTheLayoutPutsThem_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("twips");
-    const auto row = [](const char *name, int l, int t, int w, int h) {
+    QTest::addColumn<QRect>("twips"); // below 0: placed or sized by code, not pinned here
+    m_layoutRows.clear();
+    const auto row = [this](const char *name, int l, int t, int w, int h) {
         QTest::newRow(name) << QString::fromUtf8(name) << QRect(l, t, w, h);
+        m_layoutRows << QString::fromUtf8(name);
     };
+    // The window's own row: every control on the client area has a row here.
+    row("Form1", 0, 0, 6300, 5655);
+    // The question sizes itself to its caption; its second half follows its right edge.
+    row("ラベル問題文", 120, 120, -1, -1);
+    row("ラベル問題文2", -1, 360, 1695, 255);
     row("ラベル答え", 120, 720, 375, 255);
     row("テキスト答え", 600, 720, 2415, 375);
     row("ボタン解答", 3120, 720, 855, 375);
@@ -142,15 +150,24 @@ void TestForm1::controlsSitWhereTheLayoutPutsThem()
 {
     QFETCH(QString, name);
     QFETCH(QRect, twips);
+    if (name == form->objectName()) {
+        QCOMPARE(form->centralWidget()->size(), ui::twipsSize(twips.width(), twips.height()));
+        testing::verifyEveryControlHasARow(form, m_layoutRows);
+        return;
+    }
     auto *w = form->findChild<QWidget *>(name);
     QVERIFY2(w, qPrintable(name));
     const QRect laidOut = ui::twipsRect(twips.x(), twips.y(), twips.width(), twips.height());
     if (dynamic_cast<ui::Label *>(w)) {
         // A label may grow by a few pixels to hold its caption in the stand-in font.
-        QCOMPARE(w->pos(), laidOut.topLeft());
-        QVERIFY2(w->width() >= laidOut.width() && w->width() <= laidOut.width() + 4, qPrintable(QString::number(w->width())));
-        QVERIFY2(w->height() >= laidOut.height() && w->height() <= laidOut.height() + 4,
-                 qPrintable(QString::number(w->height())));
+        const int x = twips.x() >= 0 ? laidOut.x() : form->ラベル問題文->geometry().right() + 1;
+        QCOMPARE(w->pos(), QPoint(x, laidOut.y()));
+        if (twips.width() >= 0)
+            QVERIFY2(w->width() >= laidOut.width() && w->width() <= laidOut.width() + 4,
+                     qPrintable(QString::number(w->width())));
+        if (twips.height() >= 0)
+            QVERIFY2(w->height() >= laidOut.height() && w->height() <= laidOut.height() + 4,
+                     qPrintable(QString::number(w->height())));
         return;
     }
     QCOMPARE(w->geometry(), laidOut);

@@ -3,6 +3,7 @@
 
 #include "game/form1.h"
 #include "scores/form3.h"
+#include "scores/platformfile.h"
 #include "scores/scorefile.h"
 #include "easygame.h"
 #include "scripted.h"
@@ -15,7 +16,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <cerrno>
 #include <memory>
 
 class TestGameOver : public QObject
@@ -150,7 +150,7 @@ void TestGameOver::failedWriteStillEndsOnTheTitle()
     // Game over, then one box about the file: no name is asked for a score that cannot be
     // kept, and the ranking's own reading does not tell it again.
     QCOMPARE(kinds, (QStringList{"error", "error"}));
-    QVERIFY(m_game->s.dialogs.boxes[1].text.contains(scorefile::reasonFor(EISDIR)));
+    QVERIFY(m_game->s.dialogs.boxes[1].text.contains(scorefile::reasonFor(platformfile::notAFileError())));
     QVERIFY(m_game->s.dialogs.boxes[1].text.contains(QStringLiteral("今回の得点は記録されていません。")));
     QVERIFY(QFileInfo(scorefile::fileName).isDir());
     QCOMPARE(m_game->form.state.phase, phase::title);

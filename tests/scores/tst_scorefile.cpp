@@ -1,12 +1,12 @@
 // SPDX-FileCopyrightText: The Dreb Game developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "scores/platformfile.h"
 #include "scores/scorefile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -401,9 +401,11 @@ void TestScoreFile::unreadableOriginalIsKeptBesideBeforeOverwrite()
     QCOMPARE(readAll(fileName), sampleBytes());
 }
 
+// The new file takes the old one's place with its permissions, whatever the umask.
 void TestScoreFile::goodFileIsReplacedWithoutBackup()
 {
     writeFile(fileName, sampleWithLine(1, "Old title") + "a line after 34\r\n");
+    QVERIFY(::chmod(QFile::encodeName(fileName).constData(), 0666) == 0);
     ScoreTable table = sampleTable();
     table.scores[3][2] = 7;
     const scorefile::Written written = saveTable(table);
@@ -411,6 +413,9 @@ void TestScoreFile::goodFileIsReplacedWithoutBackup()
     QVERIFY(written.keptAs.isEmpty());
     QVERIFY(!QFile::exists(QStringLiteral("Dreb-得点.DAT.bak")));
     QCOMPARE(readAll(fileName), scorefile::toBytes(table));
+    struct stat st;
+    QVERIFY(::stat(QFile::encodeName(fileName).constData(), &st) == 0);
+    QCOMPARE(st.st_mode & 07777, mode_t(0666));
 }
 
 void TestScoreFile::readsNoFurtherThan64KiB()
@@ -631,12 +636,13 @@ void TestScoreFile::aBackupIsNeverReplaced()
 void TestScoreFile::aSaveWaitsForAnotherCopysLock()
 {
     writeFile(fileName, sampleBytes());
-    QLockFile other(scorefile::lockName);
-    QVERIFY(other.tryLock(0));
-    const scorefile::Written written = saveTable(ScoreTable());
-    QCOMPARE(written.fault.kind, Kind::Busy);
-    QCOMPARE(readAll(fileName), sampleBytes());
-    other.unlock();
+    {
+        platformfile::Lock other;
+        QCOMPARE(other.lock(scorefile::lockName, 0), platformfile::Lock::Result::Locked);
+        const scorefile::Written written = saveTable(ScoreTable());
+        QCOMPARE(written.fault.kind, Kind::Busy);
+        QCOMPARE(readAll(fileName), sampleBytes());
+    }
     QCOMPARE(saveTable(ScoreTable()).fault.kind, Kind::None);
     QCOMPARE(readAll(fileName), scorefile::toBytes(ScoreTable()));
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{fileName});
@@ -649,9 +655,8 @@ void TestScoreFile::aLockLeftByAKilledCopyIsTakenOver()
     writeFile(fileName, sampleBytes());
     const pid_t child = ::fork();
     if (child == 0) {
-        QLockFile lock(scorefile::lockName);
-        lock.tryLock(0);
-        ::_exit(lock.isLocked() ? 0 : 1); // a lock file left as a kill leaves it
+        auto *lock = new platformfile::Lock; // never let go: its file stays as a kill leaves it
+        ::_exit(lock->lock(scorefile::lockName, 0) == platformfile::Lock::Result::Locked ? 0 : 1);
     }
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);

@@ -17,8 +17,18 @@
 
 namespace testing {
 
+namespace {
+// The rows of the table being built, for the window's own row to check against.
+QStringList &tableRows()
+{
+    static QStringList rows;
+    return rows;
+}
+} // namespace
+
 void addControlColumns()
 {
+    tableRows().clear();
     QTest::addColumn<QString>("name");
     QTest::addColumn<QRect>("twips");
     QTest::addColumn<QString>("caption");
@@ -32,6 +42,7 @@ void addControlColumns()
 
 void addControlRow(const char *name, const ControlRow &r)
 {
+    tableRows() << QString::fromUtf8(name);
     QTest::newRow(name) << QString::fromUtf8(name) << r.twips << r.caption << r.accessKey << r.font << r.points << r.bold
                         << r.color << r.tip;
 }
@@ -49,11 +60,26 @@ QString captionOf(const QWidget *w)
     return QString();
 }
 
-QSize clientSize(const QWidget *window)
+const QWidget *clientArea(const QWidget *window)
 {
     if (auto *main = qobject_cast<const QMainWindow *>(window))
-        return main->centralWidget()->size();
-    return window->size();
+        return main->centralWidget();
+    return window;
+}
+
+QSize clientSize(const QWidget *window) { return clientArea(window)->size(); }
+
+// The controls on `area`, and in the frames among them.
+void collectControls(const QWidget *area, QList<const QWidget *> &out)
+{
+    for (const QObject *child : area->children()) {
+        auto *w = qobject_cast<const QWidget *>(child);
+        if (!w || w->isWindow())
+            continue;
+        out << w;
+        if (qobject_cast<const QGroupBox *>(w))
+            collectControls(w, out);
+    }
 }
 
 bool sameFont(const QFont &a, const QFont &b)
@@ -85,6 +111,7 @@ void verifyControlRow(QWidget *window)
         QCOMPARE(window->windowTitle(), caption);
         QCOMPARE(clientSize(window), ui::twipsSize(twips.width(), twips.height()));
         QVERIFY(sameFont(window->font(), ui::defaultFont()));
+        verifyEveryControlHasARow(window, tableRows());
         return;
     }
 
@@ -125,6 +152,20 @@ void verifyControlRow(QWidget *window)
     }
 
     QCOMPARE(w->toolTip(), tip);
+}
+
+void verifyEveryControlHasARow(QWidget *window, const QStringList &rows)
+{
+    QList<const QWidget *> controls;
+    collectControls(clientArea(window), controls);
+    QStringList missing;
+    for (const QWidget *w : controls) {
+        if (w->objectName().isEmpty())
+            missing << QStringLiteral("an unnamed %1 \"%2\"").arg(QLatin1String(w->metaObject()->className()), captionOf(w));
+        else if (!rows.contains(w->objectName()))
+            missing << w->objectName();
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(QStringLiteral("no row for: ") + missing.join(QStringLiteral(", "))));
 }
 
 QStringList menuTree(const QMenuBar *bar)

@@ -40,9 +40,15 @@ struct ControlRow
 void addControlColumns();
 void addControlRow(const char *name, const ControlRow &row);
 // Checks the current row on the open window. A row named after the window pins its title and
-// client area. Labels may be up to 4 px larger than laid out, to hold their captions in the
-// stand-in fonts; everything else sits exactly.
+// client area, and fails on any control of the window that has no row in the table. Labels
+// may be up to 4 px larger than laid out, to hold their captions in the stand-in fonts;
+// everything else sits exactly.
 void verifyControlRow(QWidget *window);
+
+// Fails on each control of `window` whose name is not in `rows`, an unnamed one included. The
+// controls are the widgets on its client area (a main window's central widget), and those in
+// a frame on it; the inner parts of a control, the menu bar and the status bar are not.
+void verifyEveryControlHasARow(QWidget *window, const QStringList &rows);
 
 // The menu bar, one line per entry in order: objectName, caption, "(check)" on a ticked item,
 // "[shortcut]" on one with a key of its own; items of a menu indented, a separator as "-".

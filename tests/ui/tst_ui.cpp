@@ -7,6 +7,7 @@
 #include "ui/drawbox.h"
 #include "ui/fonts.h"
 #include "ui/form.h"
+#include "ui/label.h"
 #include "ui/systemservices.h"
 #include "ui/timer.h"
 #include "ui/twips.h"
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRawFont>
+#include <QWindow>
 #include <QtTest>
 
 class TestUi : public QObject
@@ -33,6 +35,8 @@ private slots:
     void buttonFaceIsTheWindowBackground();
     void fontStandInsHoldJapaneseGlyphs_data();
     void fontStandInsHoldJapaneseGlyphs();
+    void autoSizeLabelFollowsItsCaptionHoweverItIsSet_data();
+    void autoSizeLabelFollowsItsCaptionHoweverItIsSet();
     void drawBoxDrawsInTwipsAndClips();
     void controlArrayDeliversTheMemberIndex();
     void timerIntervalChangeNeitherStartsNorStops();
@@ -42,6 +46,7 @@ private slots:
     void ownerTakesTheKeyboardBackAfterAModalBox_data();
     void ownerTakesTheKeyboardBackAfterAModalBox();
     void accessKeyReachesAWindowQtLeftInactive();
+    void keyClaimEndsOnceTheSystemGivesTheFocusBack();
     void boxesHaveAFixedSizeAndOnlyACloseButton_data();
     void boxesHaveAFixedSizeAndOnlyACloseButton();
 };
@@ -138,6 +143,77 @@ void TestUi::fontStandInsHoldJapaneseGlyphs()
     const QRawFont raw = QRawFont::fromFont(f);
     for (const QChar c : QStringLiteral("得点記録ゲームオーバー℃＋－×÷○●"))
         QVERIFY2(raw.supportsCharacter(c), qPrintable(QStringLiteral("no glyph for ") + c));
+}
+
+void TestUi::autoSizeLabelFollowsItsCaptionHoweverItIsSet_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("shown"); // the window is on screen
+    for (bool shown : {true, false}) {
+        for (const char *how : {"Label::setText", "QLabel::setText", "QLabel::setNum", "a larger font",
+                                "while hidden", "given a parent later"}) {
+            QTest::addRow("%s, %s", how, shown ? "shown" : "not shown yet") << QString::fromUtf8(how) << shown;
+        }
+    }
+}
+
+// The width is read right after the change, with no event processed in between: code places
+// the next control by it at once.
+void TestUi::autoSizeLabelFollowsItsCaptionHoweverItIsSet()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, shown);
+    QWidget window;
+    window.resize(600, 200);
+    auto *label = new ui::Label(QStringLiteral("1+1"), how == "given a parent later" ? nullptr : &window);
+    label->setAutoSize(true);
+    // A label beside it without auto-size keeps the size it was given.
+    auto *fixed = new ui::Label(QStringLiteral("fixed"), &window);
+    fixed->setGeometry(0, 100, 30, 20);
+    if (shown) {
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+    const QSize before = label->size();
+    QVERIFY(before.width() > 0);
+
+    const QString longer = QStringLiteral("12345 × 67890 − 2468");
+    QString caption = longer;
+    QLabel *plain = label;
+    if (how == "Label::setText") {
+        label->setText(longer);
+    } else if (how == "QLabel::setText") {
+        plain->setText(longer);
+    } else if (how == "QLabel::setNum") {
+        plain->setNum(1234567890);
+        caption = QStringLiteral("1234567890");
+    } else if (how == "a larger font") {
+        QFont f = label->font();
+        f.setPointSizeF(f.pointSizeF() * 3);
+        label->setFont(f);
+        caption = QStringLiteral("1+1");
+    } else if (how == "while hidden") {
+        label->hide();
+        plain->setText(longer);
+    } else {
+        plain->setText(longer);
+        label->setParent(&window);
+    }
+    static_cast<QLabel *>(fixed)->setText(longer);
+
+    QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(caption),
+             qPrintable(QStringLiteral("%1 px for a caption of %2 px")
+                            .arg(label->width())
+                            .arg(label->fontMetrics().horizontalAdvance(caption))));
+    QVERIFY(label->width() > before.width());
+    QVERIFY(label->height() >= label->fontMetrics().height());
+    QCOMPARE(label->size(), label->sizeHint());
+    QCOMPARE(fixed->geometry(), QRect(0, 100, 30, 20));
+
+    // And back: a shorter caption narrows it again.
+    plain->setText(QStringLiteral("1"));
+    QVERIFY(label->width() < label->fontMetrics().horizontalAdvance(caption));
+    QCOMPARE(label->size(), label->sizeHint());
 }
 
 void TestUi::drawBoxDrawsInTwipsAndClips()
@@ -296,7 +372,38 @@ void TestUi::ownerTakesTheKeyboardBackAfterAModalBox()
     Q_UNUSED(first);
 }
 
+// Under kwin_x11 the window already holds the X focus when the box closes: no focus event
+// comes, and Qt later drops the activation it was given.
 void TestUi::accessKeyReachesAWindowQtLeftInactive()
+{
+    QWidget owner;
+    auto *box = new QLineEdit(&owner);
+    auto *menuKey = new QAction(&owner);
+    menuKey->setShortcut(QKeySequence(Qt::ALT | Qt::Key_G));
+    owner.addAction(menuKey);
+    QSignalSpy triggered(menuKey, &QAction::triggered);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowActive(&owner));
+    box->setFocus();
+    CountingForm form;
+    testing::onNextModal([&](QWidget *) {
+        // The system will not report the window's activation.
+        owner.windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus);
+        form.close();
+    });
+    form.showModal(&owner);
+    QCoreApplication::processEvents();
+
+    QApplication::setActiveWindow(nullptr);
+    QTest::keyClick(box, Qt::Key_G, Qt::AltModifier);
+    QCOMPARE(triggered.count(), 1);
+    QCOMPARE(box->text(), QString());
+}
+
+// What makes a window active on a key is there only until the system itself has given a
+// window of the program the focus again after the box: from then on Qt knows where the
+// keyboard is, and a window it calls inactive stays so.
+void TestUi::keyClaimEndsOnceTheSystemGivesTheFocusBack()
 {
     QWidget owner;
     auto *box = new QLineEdit(&owner);
@@ -310,12 +417,19 @@ void TestUi::accessKeyReachesAWindowQtLeftInactive()
     CountingForm form;
     testing::onNextModal([&](QWidget *) { form.close(); });
     form.showModal(&owner);
+    QTRY_COMPARE(QGuiApplication::focusWindow(), owner.windowHandle());
 
-    // The window manager left the window with the keyboard but sent Qt no focus event.
+    // Later Qt loses track of the keyboard for a reason of its own (here a window that had
+    // the focus is gone), and a key reaches the window all the same.
+    auto *gone = new QWidget;
+    gone->show();
+    QVERIFY(QTest::qWaitForWindowActive(gone));
+    delete gone;
+    QTRY_COMPARE(QGuiApplication::focusWindow(), nullptr);
     QApplication::setActiveWindow(nullptr);
     QTest::keyClick(box, Qt::Key_G, Qt::AltModifier);
-    QCOMPARE(triggered.count(), 1);
-    QCOMPARE(box->text(), QString());
+    QCOMPARE(triggered.count(), 0);
+    QVERIFY(!owner.isActiveWindow());
 }
 
 // A resizable box got a maximize button from the window manager (KDE's, for the name box).
