@@ -50,11 +50,17 @@ programs = {"game": ("game/dreb-game.exe", "Dreb Game for Windows95"),
 def run(which):
     exe, title = programs[which]
     for _ in range(3):
-        r = subprocess.run([xstart, "--rss-after", "1000", title, "wine", os.path.join(work, exe)],
-                           cwd=os.path.join(work, os.path.dirname(exe)), capture_output=True, text=True)
-        if r.returncode == 0:
-            return json.loads(r.stdout)
-        print("%s: %s" % (which, (r.stderr.strip().splitlines() or ["failed"])[-1]), file=sys.stderr)
+        # Into files, not pipes: Wine's own processes (services, explorer) inherit them and
+        # outlive the program, and a pipe would stay open as long as they do.
+        with open(os.path.join(work, "out"), "w+") as o, open(os.path.join(work, "err"), "w+") as e:
+            code = subprocess.run([xstart, "--rss-after", "1000", title, "wine", os.path.join(work, exe)],
+                                  cwd=os.path.join(work, os.path.dirname(exe)), stdout=o, stderr=e).returncode
+            o.seek(0)
+            e.seek(0)
+            said, errors = o.read(), e.read()
+        if code == 0:
+            return json.loads(said.strip().splitlines()[-1])
+        print("%s: %s" % (which, (errors.strip().splitlines() or ["failed"])[-1]), file=sys.stderr)
     sys.exit("bench: %s did not start three times in a row" % which)
 
 
@@ -80,7 +86,7 @@ for name, key, unit, scale, goal in (("start-up to first window", "startup_ms", 
     verdict = "" if goal is None else "<= %.2fx: %s" % (goal, "met" if ratio <= goal else "MISSED")
     lines.append("| %s | %s | %s | %.2fx | %s |" % (name, cell(g), cell(f), ratio, verdict))
 
-mib = lambda n: "%.1f MiB" % (n / 1048576)  # noqa: E731
+mib = lambda n: "%.1f MiB" % (n / 1048576) if n >= 1048576 else "%.0f KiB" % (n / 1024)  # noqa: E731
 with zipfile.ZipFile(zip_path) as z:
     infos = [i for i in z.infolist() if not i.is_dir()]
 packed = sum(i.compress_size for i in infos)
