@@ -294,10 +294,12 @@ try:
     rules = xtest.wait_window("ルールの説明", timeout=30)
     time.sleep(0.5)
     seen = []
+    rows = None
     for n in range(1, len(sections) + 1):
         if n > 1:
             xtest.key(rules, "Down")
-        _, rows = shot(rules, "windows-6-rules-%02d.png" % n, changed_from=seen[-1] if seen else None)
+        _, rows = shot(rules, "windows-6-rules-%02d.png" % n, changed_from=rows)
+        # The list with the section's title at the top, its text below.
         top, text = rows[:len(rows) // 6], rows[len(rows) // 6:]
         assert inked(text) > 200, "section %d shows no text" % n
         assert all(top != t and text != x for t, x in seen), "section %d looks like an earlier one" % n
