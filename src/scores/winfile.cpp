@@ -7,6 +7,7 @@
 // reasonFor tells in Japanese through windowsReasonFor.
 #include "scores/platformfile.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 
@@ -182,6 +183,52 @@ bool NewFile::finish()
         return false;
     m_finished = true;
     return true;
+}
+
+Lock::~Lock()
+{
+    if (!isOpen(m_handle))
+        return;
+    const KeepError keep;
+    // Opened to be deleted on close: the file goes with the last handle, and a copy that opens
+    // it meanwhile is refused and tries again.
+    CloseHandle(handleOf(m_handle));
+}
+
+Lock::Result Lock::lock(const QString &name, int waitMs)
+{
+    const std::wstring path = wide(name);
+    QDeadlineTimer deadline(waitMs);
+    DWORD pause = 10;
+    for (;;) {
+        // Not through a link: FILE_FLAG_OPEN_REPARSE_POINT opens the link itself.
+        const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, shareAll, nullptr, OPEN_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT,
+                                     nullptr);
+        DWORD why = GetLastError();
+        if (h != INVALID_HANDLE_VALUE) {
+            OVERLAPPED at{};
+            if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+                m_handle = toHandle(h);
+                m_name = name;
+                return Result::Locked;
+            }
+            why = GetLastError();
+            CloseHandle(h);
+        }
+        // Held by another copy, or its file on the way out (a delete pending says "access
+        // denied", where a read-only folder, with no such file, says it too): wait and try again.
+        const bool goingAway = why == ERROR_ACCESS_DENIED && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+        if (why != ERROR_LOCK_VIOLATION && why != ERROR_SHARING_VIOLATION && !goingAway) {
+            SetLastError(why);
+            return Result::Failed;
+        }
+        const qint64 left = deadline.remainingTime();
+        if (left == 0)
+            return why == ERROR_LOCK_VIOLATION ? Result::Busy : Result::Failed;
+        Sleep(DWORD(std::min<qint64>(pause, left)));
+        pause = std::min<DWORD>(pause * 2, 200);
+    }
 }
 
 bool isRegularOrMissing(const QString &name)
