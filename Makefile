@@ -15,9 +15,11 @@ MINUTES ?= 10
 KILLS ?= 5000
 # make flaky RUNS=N
 RUNS ?= 20
+# make windows-e2e E2E_RUNS=N
+E2E_RUNS ?= 1
 FUZZ_TARGETS := fuzz_scorefile fuzz_rules fuzz_answer fuzz_cp932
 
-.PHONY: play test test-plain test-asan deps configure build asan-build bench clean fuzz stress soak flaky package-check desktops windows
+.PHONY: play test test-plain test-asan deps configure build asan-build bench clean fuzz stress soak flaky package-check desktops windows windows-e2e windows-bench
 
 play: build
 	@mkdir -p $(PLAY)
@@ -142,3 +144,14 @@ desktops: build
 # Not part of `make test` or CI.
 windows:
 	tools/windows/make-windows.sh $(JOBS)
+
+# After `make windows`: the installer gone through under Wine as a player would, E2E_RUNS times
+# in a row, each in a new Wine prefix (make windows runs it once); screenshots in
+# $(BUILD)/windows/e2e.
+windows-e2e:
+	tests/windows/e2e.sh $(BUILD)/windows $(BUILD)/windows-build $(BUILD) $(E2E_RUNS)
+
+# After `make windows`: start-up and memory under Wine against a bare Qt window built the
+# same way, and the packages' sizes, in $(BUILD)/windows/figures.md.
+windows-bench:
+	tools/windows/bench.sh $(BUILD)/windows $(BUILD)/windows-build $(BUILD)
