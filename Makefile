@@ -15,9 +15,11 @@ MINUTES ?= 10
 KILLS ?= 5000
 # make flaky RUNS=N
 RUNS ?= 20
+# make windows-e2e E2E_RUNS=N
+E2E_RUNS ?= 1
 FUZZ_TARGETS := fuzz_scorefile fuzz_rules fuzz_answer fuzz_cp932
 
-.PHONY: play test test-plain test-asan deps configure build asan-build bench clean fuzz stress soak flaky package-check desktops windows
+.PHONY: play test test-plain test-asan deps configure build asan-build bench clean fuzz stress soak flaky package-check desktops windows windows-e2e windows-bench
 
 play: build
 	@mkdir -p $(PLAY)
@@ -28,8 +30,8 @@ play: build
 # (tests labelled xvfb-timed time real play and stay out of the slow sanitized half).
 # Both halves run even when the first fails, so one run shows every fault.
 test: deps
-	@t0=$$(date +%s); $(MAKE) --no-print-directory test-plain; plain=$$?; \
-	t1=$$(date +%s); $(MAKE) --no-print-directory test-asan; asan=$$?; \
+	@t0=$$(date +%s); $(MAKE) --no-print-directory test-plain DEPS_CHECKED=1; plain=$$?; \
+	t1=$$(date +%s); $(MAKE) --no-print-directory test-asan DEPS_CHECKED=1; asan=$$?; \
 	t2=$$(date +%s); \
 	echo "make test: plain half $$((t1 - t0)) s ($$([ $$plain -eq 0 ] && echo passed || echo FAILED)), asan half $$((t2 - t1)) s ($$([ $$asan -eq 0 ] && echo passed || echo FAILED)), builds included"; \
 	[ $$plain -eq 0 ] && [ $$asan -eq 0 ]
@@ -40,8 +42,9 @@ test-plain: build
 test-asan: asan-build
 	ctest --preset asan -j $(JOBS)
 
+# Once per command: the halves of `make test` run with DEPS_CHECKED set.
 deps:
-	@tools/deps.sh
+	@$(if $(DEPS_CHECKED),:,tools/deps.sh)
 
 configure: deps
 	@[ -f $(BUILD)/build.ninja ] || cmake --preset default
@@ -53,8 +56,15 @@ asan-build: deps
 	@[ -f $(ASAN)/build.ninja ] || cmake --preset asan
 	cmake --build $(ASAN) -j $(JOBS)
 
+# A package check killed before its clean-up can leave the machine's /dev and X socket folder
+# bound inside its root under $(BUILD): unmounted first, deepest first, so rm never reaches them.
 clean:
-	rm -rf $(BUILD) $(ASAN) $(FUZZ)
+	@for d in $(BUILD) $(ASAN) $(FUZZ); do \
+	  [ -d "$$d" ] || continue; top=$$(realpath "$$d"); \
+	  findmnt -rn -o TARGET | awk -v top="$$top" 'index($$0, top "/") == 1' | sort -r | \
+	    while read -r m; do umount "$$m" 2>/dev/null || umount -l "$$m"; done; \
+	done
+	rm -rf --one-file-system $(BUILD) $(ASAN) $(FUZZ)
 
 bench: build
 	bash bench/run.sh $(BUILD)
@@ -134,3 +144,14 @@ desktops: build
 # Not part of `make test` or CI.
 windows:
 	tools/windows/make-windows.sh $(JOBS)
+
+# After `make windows`: the installer gone through under Wine as a player would, E2E_RUNS times
+# in a row, each in a new Wine prefix (make windows runs it once); screenshots in
+# $(BUILD)/windows/e2e.
+windows-e2e:
+	tests/windows/e2e.sh $(BUILD)/windows $(BUILD)/windows-build $(BUILD) $(E2E_RUNS)
+
+# After `make windows`: start-up and memory under Wine against a bare Qt window built the
+# same way, and the packages' sizes, in $(BUILD)/windows/figures.md.
+windows-bench:
+	tools/windows/bench.sh $(BUILD)/windows $(BUILD)/windows-build $(BUILD)

@@ -30,6 +30,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -58,28 +59,29 @@ bool named(QWidget *w, const char *name) { return w->objectName() == QLatin1Stri
 
 std::vector<opening::Scenario> scenarios(Form1 &form)
 {
-    int games = 0;
+    // Held by the steps themselves: they run long after this function has returned.
+    auto games = std::make_shared<int>(0);
     return {
-        {{"difficulty dialog", [&] { form.メニュー設定->trigger(); }, [](QWidget *w) { return named(w, "Form2"); }},
-         {"", [&] { form.form2().Command2->click(); }, nullptr}},
-        {{"ranking window", [&] { form.メニューランキング->trigger(); }, [](QWidget *w) { return named(w, "Form3"); }},
-         {"", [&] { form.form3().Command1->click(); }, nullptr}},
-        {{"version dialog", [&] { form.メニューバージョン->trigger(); }, [](QWidget *w) { return named(w, "Form4"); }},
-         {"", [&] { form.form4().Command1->click(); }, nullptr}},
-        {{"rules window", [&] { form.メニュー説明->trigger(); }, [](QWidget *w) { return named(w, "THELP"); }},
-         {"", [&] { form.thelp().ボタン閉じる->click(); }, nullptr}},
+        {{"difficulty dialog", [&form] { form.メニュー設定->trigger(); }, [](QWidget *w) { return named(w, "Form2"); }},
+         {"", [&form] { form.form2().Command2->click(); }, nullptr}},
+        {{"ranking window", [&form] { form.メニューランキング->trigger(); }, [](QWidget *w) { return named(w, "Form3"); }},
+         {"", [&form] { form.form3().Command1->click(); }, nullptr}},
+        {{"version dialog", [&form] { form.メニューバージョン->trigger(); }, [](QWidget *w) { return named(w, "Form4"); }},
+         {"", [&form] { form.form4().Command1->click(); }, nullptr}},
+        {{"rules window", [&form] { form.メニュー説明->trigger(); }, [](QWidget *w) { return named(w, "THELP"); }},
+         {"", [&form] { form.thelp().ボタン閉じる->click(); }, nullptr}},
         {
-            {"game-over box", [&] { form.Tick(); }, [](QWidget *w) { return qobject_cast<QMessageBox *>(w); },
+            {"game-over box", [&form] { form.Tick(); }, [](QWidget *w) { return qobject_cast<QMessageBox *>(w); },
              // A game at Normal whose next tick ends it, with a score that makes the top five.
-             [&] {
+             [&form, games] {
                  form.StartGame();
                  form.state.temperature = 40;
-                 form.state.score = 1000 + games++;
+                 form.state.score = 1000 + (*games)++;
              }},
             opening::nameBoxAfterGameOver(),
             opening::rankingAfterName([](QWidget *w) { return named(w, "Form3"); }),
-            {"title screen after the last box", [&] { form.form3().Command1->click(); },
-             [&](QWidget *w) { return w == &form; }},
+            {"title screen after the last box", [&form] { form.form3().Command1->click(); },
+             [&form](QWidget *w) { return w == &form; }},
         },
     };
 }

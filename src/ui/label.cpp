@@ -43,8 +43,10 @@ public:
         if (m_fitting || !parentWidget())
             return;
         m_fitting = true;
-        for (Label *label : parentWidget()->findChildren<Label *>(Qt::FindDirectChildrenOnly)) {
-            if (label->autoSize())
+        // dynamic_cast, not findChildren: Label has no meta-object of its own, so that would
+        // take any QLabel for one, and a Label still being built is not one yet.
+        for (QObject *child : parentWidget()->children()) {
+            if (auto *label = dynamic_cast<Label *>(child); label && label->autoSize())
                 label->fitCaption();
         }
         m_fitting = false;

@@ -46,5 +46,10 @@ if [ -s "$build/linux-only-tests.txt" ]; then
   echo "make windows: kept to the Linux suite:"
   sed 's/^/  /' "$build/linux-only-tests.txt"
 fi
+# The zip and the installer came with the build; the installer is gone through under Wine.
+"$root/tests/windows/e2e.sh" "$root/build/windows" "$build" "$root/build"
+e2e=$?
 echo "make windows: the game ready to run in build/windows/dreb-game/; $(elapsed) in all"
+echo "make windows: $(cd "$root/build/windows" && ls dreb-game-*-windows-x64.zip dreb-game-*-windows-x64-setup.exe | tr '\n' ' ')in build/windows/"
 [ $status -eq 0 ] || fail "tests failed under Wine"
+[ $e2e -eq 0 ] || fail "the installer's end-to-end test failed under Wine"

@@ -1,0 +1,359 @@
+# SPDX-FileCopyrightText: The Dreb Game developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+"""The Windows installer under Wine, in a Wine prefix nothing was installed in, gone through
+as a player would: a silent install; the Start-menu shortcut and the uninstall entry point at
+the installed game and its player's folder; the game started from the shortcut's target in
+the shortcut's working folder; a game at Super Hard left alone until it ends; a name with
+kanji; the ranking; the score file byte for byte what the Linux build writes for the same
+table; every section of the rules; the version dialog; installs over it keep the score file
+and bring the rules text up to date only when the player has not edited it; a silent
+uninstall takes away what it installed and nothing of the player's. Screenshots of each
+window go to OUT. Waits are for windows by title; a failed wait shows what the game and
+Wine printed.
+Usage: e2e.py SETUP.exe XSHOT SCOREBYTES OUT WINEPREFIX"""
+import os
+import re
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zipfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(os.path.dirname(HERE))
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+import xtest  # noqa: E402
+
+setup, xshot, scorebytes, out, prefix = sys.argv[1:6]
+os.makedirs(out, exist_ok=True)
+SHIPPED = open(os.path.join(ROOT, "data", "Dreb-HLP.TXT"), "rb").read()
+FIRST_RELEASE = open(os.path.join(ROOT, "tests", "install", "fixtures", "Dreb-HLP.first-release.TXT"), "rb").read()
+SCORE_FILE = "Dreb-得点.DAT"
+NAME = "山田太郎"
+SEED = -100000  # below any score a game left alone reaches, so the name is always asked
+UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\DrebGame"
+ENV = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="fixme-all",
+           # No prompts for .NET or a browser engine; no menu entries on the Linux desktop.
+           WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d")
+
+
+def wine(*args):
+    """Runs a Windows program to its end, then waits until Wine has saved the registry."""
+    r = subprocess.run(["wine", *args], env=ENV, capture_output=True, text=True, errors="replace")
+    settle()
+    if r.returncode != 0:
+        raise AssertionError("wine %s: status %d\n%s%s" % (" ".join(args), r.returncode, r.stdout, r.stderr))
+    return r
+
+
+def settle():
+    subprocess.run(["wineserver", "-w"], env=ENV, check=True)
+
+
+def unix(path):
+    assert path[:3].upper() == "C:\\", path
+    return os.path.join(prefix, "drive_c", *path[3:].split("\\"))
+
+
+def registry_key(key):
+    """The values of a key of HKEY_CURRENT_USER as Wine saved them, or None."""
+    with open(os.path.join(prefix, "user.reg"), encoding="utf-8", errors="replace") as f:
+        text = f.read()
+    head = "[%s]" % key.replace("\\", "\\\\")
+    start = text.find("\n" + head + " ")
+    if start < 0:
+        return None
+    body = text[start + 1:].split("\n\n", 1)[0]
+    values = {}
+    for name, value in re.findall(r'^"((?:[^"\\]|\\.)*)"=(.*)$', body, re.M):
+        if value.startswith('"'):
+            value = re.sub(r"\\(.)", r"\1", value[1:-1])
+        elif value.startswith("dword:"):
+            value = int(value[6:], 16)
+        values[re.sub(r"\\(.)", r"\1", name)] = value
+    return values
+
+
+def read_shortcut(path):
+    """The target, working folder and icon of a shell link (.lnk)."""
+    data = open(path, "rb").read()
+    assert data[:4] == b"L\0\0\0", "not a shell link"
+    flags = struct.unpack_from("<I", data, 0x14)[0]
+    pos = 0x4C
+    if flags & 0x01:  # an item id list
+        pos += 2 + struct.unpack_from("<H", data, pos)[0]
+    target = None
+    if flags & 0x02:  # link info with the local path
+        size, _, info_flags, _, base = struct.unpack_from("<IIIII", data, pos)
+        if info_flags & 1:
+            end = data.index(b"\0", pos + base)
+            target = data[pos + base:end].decode("latin-1")
+        pos += size
+    strings = {}
+    for bit, name in ((0x04, "name"), (0x08, "relative"), (0x10, "workdir"), (0x20, "args"), (0x40, "icon")):
+        if flags & bit:
+            n = struct.unpack_from("<H", data, pos)[0]
+            width = 2 if flags & 0x80 else 1
+            raw = data[pos + 2:pos + 2 + n * width]
+            # Wine counts the terminating null in, Windows does not.
+            strings[name] = raw.decode("utf-16-le" if width == 2 else "latin-1").rstrip("\0")
+            pos += 2 + n * width
+    return target, strings
+
+
+def check_program(path):
+    """A GUI program (no console), with the game's icon, version resource and manifest."""
+    data = open(path, "rb").read()
+    pe = struct.unpack_from("<I", data, 0x3C)[0]
+    assert data[pe:pe + 4] == b"PE\0\0"
+    optional = pe + 24
+    assert struct.unpack_from("<H", data, optional)[0] == 0x20B, "not a 64-bit program"
+    assert struct.unpack_from("<H", data, optional + 68)[0] == 2, "not a GUI program: a console would open"
+    version = "ProductVersion\0".encode("utf-16-le")
+    assert version in data, "no version resource"
+    for needle in (b"PerMonitorV2", b"Microsoft.Windows.Common-Controls", b"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"):
+        assert needle in data, "the manifest lacks %r" % needle
+    # The resource types (the top level of objdump's resource tree): icons, their group, the
+    # version and the manifest.
+    dump = subprocess.run(["x86_64-w64-mingw32-objdump", "-p", path], capture_output=True, text=True).stdout
+    types = {int(t, 16) for t in re.findall(r"^[0-9a-f]{3}   Entry: ID: 0x([0-9a-f]+),", dump, re.M)}
+    assert {3, 14, 16, 24} <= types, "resource types %s: not icons (3, 14), version (16) and manifest (24)" % types
+
+
+class WineGame(xtest.Game):
+    """The installed game under Wine, as the shortcut starts it."""
+
+    def __init__(self, target, folder):
+        self.folder = folder
+        self.watched = True
+        self.stderr = tempfile.NamedTemporaryFile(prefix="dreb-wine-", suffix=".txt", delete=False)
+        self.proc = subprocess.Popen(["wine", target], cwd=folder, env=ENV, stdout=self.stderr,
+                                     stderr=self.stderr)
+        xtest._games.append(self)
+        try:
+            self.window = xtest.wait_window(xtest.TITLE, timeout=120)
+        except TimeoutError:
+            self.kill()
+            raise
+
+
+def paste(win, text):
+    """Puts text into the focused box through the clipboard, as a player may. Kanji cannot be
+    typed into a program under Wine with xdotool: Wine reads the keyboard map once, at its
+    start, and the keys xdotool maps for a moment never reach the program."""
+    clip = subprocess.Popen(["xclip", "-selection", "clipboard", "-quiet"], stdin=subprocess.PIPE,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    clip.stdin.write(text.encode("utf-8"))
+    clip.stdin.close()
+    xtest._wait(lambda: subprocess.run(["xclip", "-selection", "clipboard", "-o"], capture_output=True).stdout
+                == text.encode("utf-8"), "the clipboard never held %r" % text, 30)
+    xtest.key(win, "ctrl+v")
+    return clip
+
+
+def shot(win, name, changed_from=None):
+    """A screenshot of the window, taken again until it differs from `changed_from` (a repaint
+    may come a moment after the key that caused it)."""
+    path = os.path.join(out, name)
+    deadline = time.monotonic() + 10
+    while True:
+        xtest.shot(xshot, win, path)
+        seen = xtest.read_png(path)
+        if changed_from is None or seen != changed_from or time.monotonic() > deadline:
+            return path, seen
+        time.sleep(0.2)
+
+
+def inked(rows):
+    return sum(1 for row in rows for p in row if max(p) < 100)
+
+
+def seeded_table():
+    table = []
+    for level in (1, 2, 3):
+        table.append([("Seed%d-%d" % (level, rank), SEED - rank) for rank in range(1, 6)])
+    return table
+
+
+def linux_bytes(table):
+    lines = "".join("%s\t%d\n" % entry for level in table for entry in level)
+    r = subprocess.run([scorebytes], input=lines.encode("utf-8"), capture_output=True, check=True)
+    return r.stdout
+
+
+def step(text):
+    print("-", text, flush=True)
+
+
+# 1. Installed silently.
+assert registry_key(UNINSTALL_KEY) is None, "the Wine prefix already has the game"
+wine(setup, "/S")
+users = [u for u in os.listdir(os.path.join(prefix, "drive_c", "users")) if u != "Public"]
+assert len(users) == 1, users
+home = "C:\\users\\%s\\AppData" % users[0]
+install_dir = home + "\\Local\\Programs\\Dreb Game"
+data_dir = home + "\\Roaming\\Dreb Game"
+program = install_dir + "\\dreb-game.exe"
+
+entry = registry_key(UNINSTALL_KEY)
+assert entry, "no uninstall entry"
+assert entry["DisplayName"] == "Dreb Game", entry
+assert entry["InstallLocation"] == install_dir, entry
+assert entry["DisplayIcon"] == program + ",0", entry
+assert entry["UninstallString"] == '"%s\\uninstall.exe"' % install_dir, entry
+assert entry["QuietUninstallString"] == '"%s\\uninstall.exe" /S' % install_dir, entry
+assert re.fullmatch(r"\d+(\.\d+)+", entry["DisplayVersion"]), entry
+assert entry["EstimatedSize"] > 1000, entry
+
+shortcut = unix(home + "\\Roaming\\Microsoft\\Windows\\Start Menu\\Programs\\Dreb Game.lnk")
+target, strings = read_shortcut(shortcut)
+assert target == program, target
+assert strings.get("workdir") == data_dir, strings
+assert strings.get("icon") == program, strings
+
+# The installed files are the zip's, and the uninstaller.
+zip_path = setup.replace("-setup.exe", ".zip")
+with zipfile.ZipFile(zip_path) as z:
+    zipped = sorted(n.split("/", 1)[1] for n in z.namelist() if not n.endswith("/"))
+installed = sorted(os.path.relpath(os.path.join(d, f), unix(install_dir)).replace(os.sep, "/")
+                   for d, _, files in os.walk(unix(install_dir)) for f in files)
+assert installed == sorted(zipped + ["uninstall.exe"]), (installed, zipped)
+check_program(unix(program))
+assert sorted(os.listdir(unix(data_dir))) == ["Dreb-HLP.TXT"], os.listdir(unix(data_dir))
+assert open(unix(data_dir) + "/Dreb-HLP.TXT", "rb").read() == SHIPPED
+step("silent install: shortcut -> %s in %s; uninstall entry %s" % (target, strings["workdir"], entry["DisplayVersion"]))
+
+# A score file with a seeded table, so a game left alone always makes the top five.
+score_path = os.path.join(unix(data_dir), SCORE_FILE)
+table = seeded_table()
+with open(score_path, "wb") as f:
+    f.write(linux_bytes(table))
+
+# 2. The game from the shortcut's target, in its working folder.
+game = WineGame(target, unix(strings["workdir"]))
+try:
+    title_png, title_rows = shot(game.window, "windows-1-title.png")
+    _, _, width, height = xtest.geometry(game.window)
+    assert width >= 400 and height >= 400, (width, height)
+    assert inked(title_rows) > 500, "the title window is blank"
+    step("title window %dx%d: %s" % (width, height, title_png))
+
+    # Super Hard, chosen in the difficulty dialog.
+    xtest.key(game.window, "alt+g")
+    time.sleep(0.3)
+    xtest.key(game.window, "c")
+    levels = xtest.wait_window("難易度の設定", timeout=30)
+    xtest.key(levels, "alt+s")
+    shot(levels, "windows-2-difficulty.png")
+    xtest.key(levels, "Return")
+    xtest.wait_gone("難易度の設定", timeout=30)
+
+    xtest.key(game.window, "Return")
+    miss = xtest.wait_window("Ｍｉｓｓ！", timeout=60)
+    miss_png, _ = shot(miss, "windows-3-miss.png")
+    step("a game at Super Hard ended by itself: %s" % miss_png)
+    xtest.key(miss, "Return")
+    xtest.wait_gone("Ｍｉｓｓ！", timeout=30)
+
+    name_box = xtest.wait_window("Dreb Game", timeout=30)
+    clip = paste(name_box, NAME)
+    try:
+        shot(name_box, "windows-4-name.png")
+        xtest.key(name_box, "Return")
+        xtest.wait_gone("Dreb Game", timeout=30)
+    finally:
+        clip.kill()
+        clip.wait()
+
+    ranking = xtest.wait_window("ランキング表示", timeout=30)
+    ranking_png, ranking_rows = shot(ranking, "windows-5-ranking.png")
+    assert inked(ranking_rows) > 500, "the ranking window is blank"
+    xtest.key(ranking, "alt+p")
+    xtest.wait_gone("ランキング表示", timeout=30)
+    step("ranking: %s" % ranking_png)
+
+    # The score file: the new entry on top of Super Hard, byte for byte what Linux writes.
+    written = open(score_path, "rb").read()
+    lines = written.decode("cp932").split("\r\n")
+    assert lines[24] == NAME, "Super Hard's first name is %r, not %r" % (lines[24], NAME)
+    score = int(lines[25])
+    assert SEED < score <= 0, score
+    table[2] = [(NAME, score)] + table[2][:4]
+    expected = linux_bytes(table)
+    assert written == expected, "the Windows build wrote\n%r\nthe Linux build writes\n%r" % (written, expected)
+    step("score file: %r with %d points at Super Hard, %d bytes as the Linux build writes them"
+         % (NAME, score, len(written)))
+
+    # Every section of the rules, one after another from the list.
+    sections = [line for line in SHIPPED.decode("cp932").split("\r\n") if line.startswith("#")]
+    xtest.key(game.window, "alt+h")
+    time.sleep(0.3)
+    xtest.key(game.window, "c")
+    rules = xtest.wait_window("ルールの説明", timeout=30)
+    time.sleep(0.5)
+    seen = []
+    rows = None
+    for n in range(1, len(sections) + 1):
+        if n > 1:
+            xtest.key(rules, "Down")
+        _, rows = shot(rules, "windows-6-rules-%02d.png" % n, changed_from=rows)
+        # The list with the section's title at the top, its text below.
+        top, text = rows[:len(rows) // 6], rows[len(rows) // 6:]
+        assert inked(text) > 200, "section %d shows no text" % n
+        assert all(top != t and text != x for t, x in seen), "section %d looks like an earlier one" % n
+        seen.append((top, text))
+    xtest.key(rules, "alt+c")
+    xtest.wait_gone("ルールの説明", timeout=30)
+    step("rules: %d sections, each shown (windows-6-rules-NN.png)" % len(sections))
+
+    xtest.key(game.window, "alt+h")
+    time.sleep(0.3)
+    xtest.key(game.window, "a")
+    about = xtest.wait_window("バージョン情報", timeout=30)
+    about_png, _ = shot(about, "windows-7-version.png")
+    xtest.key(about, "alt+p")
+    xtest.wait_gone("バージョン情報", timeout=30)
+    step("version dialog opened and closed: %s" % about_png)
+
+    xtest.key(game.window, "alt+g")
+    time.sleep(0.3)
+    xtest.key(game.window, "q")
+    rc = game.wait_exit(60)
+    assert rc == 0, "the game ended with %r%s" % (rc, game.report())
+finally:
+    game.kill()
+settle()
+kept = open(score_path, "rb").read()
+
+# 3. Installs over it: the score file stays as it is; a rules text as an earlier version
+# shipped it is brought up to date, an edited one stays.
+rules_path = os.path.join(unix(data_dir), "Dreb-HLP.TXT")
+with open(rules_path, "wb") as f:
+    f.write(FIRST_RELEASE)
+wine(setup, "/S")
+assert open(score_path, "rb").read() == kept, "an install changed the score file"
+assert open(rules_path, "rb").read() == SHIPPED, "the earlier version's rules text was not replaced"
+edited = SHIPPED + "自分のメモ\r\n".encode("cp932")
+with open(rules_path, "wb") as f:
+    f.write(edited)
+wine(setup, "/S")
+assert open(score_path, "rb").read() == kept, "an install changed the score file"
+assert open(rules_path, "rb").read() == edited, "an install replaced the player's edited rules text"
+assert registry_key(UNINSTALL_KEY) and os.path.exists(shortcut), "a second install lost its entry or shortcut"
+step("installed twice more: score file kept, shipped rules text replaced, edited one kept")
+
+# 4. The silent uninstall, as the list of installed programs runs it.
+quiet = registry_key(UNINSTALL_KEY)["QuietUninstallString"]
+uninstaller, option = re.fullmatch(r'"([^"]+)" (/S)', quiet).groups()
+wine(uninstaller, option)
+assert not os.path.exists(unix(install_dir)), "left in the program's folder: %r" % os.listdir(unix(install_dir))
+assert not os.path.exists(shortcut), "the shortcut is still there"
+assert registry_key(UNINSTALL_KEY) is None, "the uninstall entry is still there"
+assert registry_key(r"Software\Dreb Game") is None, "the installer's own key is still there"
+assert sorted(os.listdir(unix(data_dir))) == ["Dreb-HLP.TXT", SCORE_FILE], os.listdir(unix(data_dir))
+assert open(score_path, "rb").read() == kept, "the uninstall changed the score file"
+assert open(rules_path, "rb").read() == edited
+step("silent uninstall: program, shortcut and entry gone; the player's files kept")
+print("1 passed, 0 failed")
