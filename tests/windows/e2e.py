@@ -160,9 +160,9 @@ def shot(win, name, changed_from=None):
     deadline = time.monotonic() + 10
     while True:
         xtest.shot(xshot, win, path)
-        seen = xtest.read_png(path)
-        if changed_from is None or seen != changed_from or time.monotonic() > deadline:
-            return path, seen
+        rows = xtest.read_png(path)[2]
+        if changed_from is None or rows != changed_from or time.monotonic() > deadline:
+            return path, rows
         time.sleep(0.2)
 
 
