@@ -122,6 +122,9 @@ QWidget *THELP::build(QWidget *owner)
     Combo1 = ui::place(new QComboBox(client), QStringLiteral("Combo1"), 120, 120, 3855, 360);
     Combo1->setEditable(false);
     Combo1->setFont(ui::font(ui::msPGothic, 12));
+    // Qt names a combo box by its current item on Linux only; on Windows it has no name
+    // unless given one (and the chosen item is its value everywhere).
+    Combo1->setAccessibleName(QStringLiteral("ルールの項目"));
 
     ボタン閉じる = ui::place(new QPushButton(QStringLiteral("閉じる(&C)"), client), QStringLiteral("ボタン閉じる"), 4080,
                        120, 1095, 375);

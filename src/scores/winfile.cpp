@@ -12,6 +12,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <memory>
 #include <aclapi.h>
 #include <windows.h>
 
@@ -72,10 +73,28 @@ void clearError() { SetLastError(ERROR_SUCCESS); }
 
 int notAFileError() { return ERROR_DIRECTORY; }
 
+// The file's bytes, read whole at open: on Windows a file that is open cannot be replaced
+// (MoveFileEx says "access denied" while any handle is open, FILE_SHARE_DELETE or not), and
+// a save replaces the very file it has just read. ReadFile's handle points to this.
+struct ReadBytes
+{
+    QByteArray bytes;
+    qsizetype at = 0;
+};
+
+namespace {
+
+// More than any caller reads of a score file (a backup copy takes 512 KiB at most).
+constexpr DWORD readCap = 1024 * 1024;
+
+ReadBytes *bytesOf(qintptr handle) { return reinterpret_cast<ReadBytes *>(handle); }
+
+} // namespace
+
 ReadFile::~ReadFile()
 {
-    if (isOpen(m_handle))
-        CloseHandle(handleOf(m_handle));
+    if (m_handle != -1)
+        delete bytesOf(m_handle);
 }
 
 ReadFile::Opened ReadFile::open(const QString &name, int *error)
@@ -99,32 +118,38 @@ ReadFile::Opened ReadFile::open(const QString &name, int *error)
         CloseHandle(h);
         return Opened::NotRegular;
     }
-    m_handle = toHandle(h);
+    auto read = std::make_unique<ReadBytes>();
+    read->bytes.resize(readCap);
+    DWORD total = 0;
+    for (;;) {
+        DWORD n = 0;
+        if (!::ReadFile(h, read->bytes.data() + total, readCap - total, &n, nullptr)) {
+            *error = int(GetLastError());
+            CloseHandle(h);
+            return Opened::Failed;
+        }
+        total += n;
+        if (n == 0 || total == readCap)
+            break;
+    }
+    CloseHandle(h);
+    read->bytes.truncate(total);
+    m_handle = reinterpret_cast<qintptr>(read.release());
     return Opened::Ok;
 }
 
 bool ReadFile::readUpTo(qint64 limit, QByteArray *bytes)
 {
-    bytes->clear();
-    char buffer[16384];
-    for (;;) {
-        DWORD n = 0;
-        if (!::ReadFile(handleOf(m_handle), buffer, sizeof buffer, &n, nullptr))
-            return false;
-        if (n == 0)
-            return true;
-        bytes->append(buffer, qsizetype(n));
-        if (bytes->size() >= limit) {
-            bytes->truncate(limit);
-            return true;
-        }
-    }
+    ReadBytes *read = bytesOf(m_handle);
+    *bytes = read->bytes.mid(read->at, qsizetype(std::min<qint64>(limit, read->bytes.size() - read->at)));
+    read->at += bytes->size();
+    return true;
 }
 
 bool ReadFile::rewind()
 {
-    LARGE_INTEGER zero{};
-    return SetFilePointerEx(handleOf(m_handle), zero, nullptr, FILE_BEGIN);
+    bytesOf(m_handle)->at = 0;
+    return true;
 }
 
 NewFile::~NewFile()
@@ -258,8 +283,25 @@ Linked linkNew(const QString &target, const QString &name)
 
 bool replace(const QString &from, const QString &to)
 {
-    // One step, and on the disk when it returns.
-    return MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    // One step, and on the disk when it returns. A virus scanner or an indexer that has just
+    // opened the new file for a look keeps it from being renamed for a moment: a few tries.
+    const std::wstring source = wide(from), target = wide(to);
+    // A file the player made read-only stays as it is. Windows refuses to replace it; Wine
+    // does not, so it is asked here.
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return false;
+    }
+    for (int attempt = 0;; ++attempt) {
+        if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            return true;
+        const DWORD why = GetLastError();
+        if ((why != ERROR_SHARING_VIOLATION && why != ERROR_ACCESS_DENIED) || attempt == 10)
+            return false;
+        Sleep(20);
+        SetLastError(why);
+    }
 }
 
 void removeOwnFiles(const QString &folder, const std::function<bool(QStringView)> &matches)

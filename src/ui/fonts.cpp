@@ -14,11 +14,14 @@ QStringList candidates(const QString &windowsFamily)
 #ifdef Q_OS_WIN
     // A Japanese Windows has the real fonts under their Japanese names, one of another
     // language with the Japanese fonts under their English ones. Without them, the Japanese
-    // fonts every Windows since 8.1 ships stand in, then Meiryo (Vista to 8).
+    // fonts every Windows since 8.1 ships stand in, then Meiryo (Vista to 8), then the IPA
+    // fonts, for a player who installed them (and for Wine).
     if (windowsFamily == msPGothic)
-        return {msPGothic, QStringLiteral("MS PGothic"), QStringLiteral("Yu Gothic UI"), QStringLiteral("Meiryo UI")};
+        return {msPGothic, QStringLiteral("MS PGothic"), QStringLiteral("Yu Gothic UI"), QStringLiteral("Meiryo UI"),
+                QStringLiteral("IPAPGothic")};
+    // The fixed-pitch one keeps to fixed-pitch stand-ins (BIZ UDGothic ships since Windows 10).
     if (windowsFamily == msGothic)
-        return {msGothic, QStringLiteral("MS Gothic"), QStringLiteral("BIZ UDGothic"), QStringLiteral("Meiryo")};
+        return {msGothic, QStringLiteral("MS Gothic"), QStringLiteral("BIZ UDGothic"), QStringLiteral("IPAGothic")};
     if (windowsFamily == timesNewRoman)
         return {timesNewRoman, QStringLiteral("Liberation Serif")};
 #else

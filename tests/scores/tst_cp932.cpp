@@ -41,9 +41,9 @@ QByteArray iconvEncode(iconv_t cd, char32_t c)
         return QByteArray();
     return QByteArray(out, sizeof out - outLeft);
 }
-#endif
 
 bool isLead(int b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+#endif
 
 } // namespace
 

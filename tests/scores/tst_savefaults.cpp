@@ -184,7 +184,7 @@ void TestSaveFaults::malformedOriginalIsKeptAsBackup()
     const QByteArray original("no score file\r\n");
     writeFile(scorefile::fileName, original);
     const scorefile::Written written = saveTable(otherTable());
-    QCOMPARE(written.fault.kind, scorefile::Fault::Kind::None);
+    QVERIFY2(!written.fault.failed(), qPrintable(QStringLiteral("error %1").arg(written.fault.error)));
     QCOMPARE(written.keptAs, scorefile::backupName);
     QCOMPARE(readAll(scorefile::backupName), original);
     QCOMPARE(ReadScoreFile().table, otherTable());

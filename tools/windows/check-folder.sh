@@ -22,6 +22,8 @@ while IFS= read -r -d '' pe; do
   while read -r dll; do
     key=${dll,,}
     imported[$key]=1
+    # API sets (api-ms-win-..., ext-ms-...) are names the loader maps, not files.
+    case $key in api-ms-win-* | ext-ms-*) continue ;; esac
     if [ -z "${present[$key]:-}" ] && [ -z "$(find "$system32" -maxdepth 1 -iname "$dll" -print -quit)" ]; then
       echo "missing: $dll (imported by ${pe#"$folder"/})"; faults=1
     fi

@@ -16,7 +16,10 @@ export WINEPREFIX=${DREB_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/dreb-game/w
 export WINEDEBUG=${WINEDEBUG:--all}
 # No prompts to install .NET or a browser engine, which nothing here uses.
 export WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEPATH="$(windows_path "$qt_bin")"
+# Qt's DLLs, and the cross compiler's runtime (libstdc++, libgcc, winpthreads), found by PATH.
+compiler=x86_64-w64-mingw32-g++-posix
+gcc_dir=$(dirname "$($compiler -print-libgcc-file-name)")
+export WINEPATH="$(windows_path "$qt_bin");$(windows_path "$gcc_dir");$(windows_path /usr/x86_64-w64-mingw32/lib)"
 
 # Wine keeps Qt's variables from the program: given as WINEQT_..., they arrive as QT_....
 # QtTest logs to stderr rather than to the debugger; the offscreen platform reads its fonts
