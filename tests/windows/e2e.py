@@ -154,15 +154,18 @@ def paste(win, text):
 
 
 def shot(win, name, changed_from=None):
-    """A screenshot of the window, taken again until it differs from `changed_from` (a repaint
-    may come a moment after the key that caused it)."""
+    """A screenshot of the window once it has painted: taken again until two in a row are
+    alike (a new window first shows what was on the screen under it) and, given
+    `changed_from`, differ from that (a repaint comes a moment after the key that caused it)."""
     path = os.path.join(out, name)
     deadline = time.monotonic() + 10
+    before = None
     while True:
         xtest.shot(xshot, win, path)
-        seen = xtest.read_png(path)
-        if changed_from is None or seen != changed_from or time.monotonic() > deadline:
-            return path, seen
+        rows = xtest.read_png(path)[2]
+        if (rows == before and rows != changed_from) or time.monotonic() > deadline:
+            return path, rows
+        before = rows
         time.sleep(0.2)
 
 

@@ -21,7 +21,7 @@ int main()
             }
             const QString text = QString::fromUtf8(line).chopped(QString::fromUtf8(line).endsWith(u'\n') ? 1 : 0);
             const qsizetype tab = text.lastIndexOf(u'\t');
-            bool ok = tab > 0;
+            bool ok = tab >= 0; // an empty name is an unused place
             const int score = ok ? text.mid(tab + 1).toInt(&ok) : 0;
             if (!ok) {
                 std::fprintf(stderr, "scorebytes: not \"name<TAB>score\": %s", line);
