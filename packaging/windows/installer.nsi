@@ -116,6 +116,8 @@ Section
   InitPluginsDir
   File "/oname=$PLUGINSDIR\rules-update.exe" "${RULES_UPDATE}"
   ExecWait '"$PLUGINSDIR\rules-update.exe" "$INSTDIR\Dreb-HLP.TXT" "${DATA_DIR}\Dreb-HLP.TXT"' $0
+  # What became of the player's rules text (rules-update.exe's status), for anyone asking later.
+  WriteRegDWORD HKCU "${OWN_KEY}" "Rules text update" $0
   ${Switch} $0
     ${Case} 0
       DetailPrint "$(RulesKept)"

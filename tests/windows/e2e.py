@@ -337,7 +337,8 @@ with open(rules_path, "wb") as f:
     f.write(FIRST_RELEASE)
 wine(setup, "/S")
 assert open(score_path, "rb").read() == kept, "an install changed the score file"
-assert open(rules_path, "rb").read() == SHIPPED, "the earlier version's rules text was not replaced"
+assert open(rules_path, "rb").read() == SHIPPED, \
+    "the earlier version's rules text was not replaced (installer's key: %r)" % registry_key(r"Software\Dreb Game")
 edited = SHIPPED + "自分のメモ\r\n".encode("cp932")
 with open(rules_path, "wb") as f:
     f.write(edited)

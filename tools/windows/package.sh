@@ -25,6 +25,9 @@ crlf() { sed 's/\r$//; s/$/\r/' "$1"; }
 rm -rf "$out/stage"
 mkdir -p "$stage/licenses"
 cp -r "$folder/." "$stage/"
+# Debian's MinGW runtime DLLs carry their debug information (libstdc++ is three quarters of
+# it); players need none of it.
+find "$stage" \( -iname '*.dll' -o -iname '*.exe' \) -exec x86_64-w64-mingw32-strip --strip-unneeded {} +
 crlf "$root/LICENSE" >"$stage/LICENSE.txt"
 { printf '\357\273\277'; sed "s/@VERSION@/$version/g" "$pkg/README.txt" | crlf /dev/stdin; } >"$stage/README.txt"
 crlf /usr/share/doc/libqt6core6/copyright >"$stage/licenses/Qt.txt"
