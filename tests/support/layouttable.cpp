@@ -120,15 +120,24 @@ void verifyControlRow(QWidget *window)
 
     const QRect laidOut = ui::twipsRect(twips.x(), twips.y(), qMax(0, twips.width()), qMax(0, twips.height()));
     QCOMPARE(w->pos(), laidOut.topLeft());
-    const int growth = qobject_cast<QLabel *>(w) ? 4 : 0;
-    const auto within = [&](int actual, int want, const char *what) {
-        QVERIFY2(actual >= want && actual <= want + growth,
-                 qPrintable(QStringLiteral("%1 %2 px, laid out %3 px").arg(what).arg(actual).arg(want)));
+    // A label may grow to fit its caption, by a few pixels where the fonts are the ones it was
+    // laid out for, and to what its caption needs where they are wider (another system's
+    // metrics): never narrower than laid out, never wider than either.
+    auto *label = qobject_cast<QLabel *>(w);
+    // A wrapped label keeps its width and grows only downwards.
+    const QSize needs = !label ? QSize()
+                        : label->wordWrap() ? QSize(0, label->heightForWidth(label->width()))
+                                            : label->sizeHint();
+    const auto within = [&](int actual, int want, int need, const char *what) {
+        const int most = label ? qMax(want + 4, need) : want;
+        QVERIFY2(actual >= want && actual <= most,
+                 qPrintable(QStringLiteral("%1 %2 px, laid out %3 px, its caption needs %4 px")
+                                .arg(what).arg(actual).arg(want).arg(need)));
     };
     if (twips.width() >= 0)
-        within(w->width(), laidOut.width(), "width");
+        within(w->width(), laidOut.width(), needs.width(), "width");
     if (twips.height() >= 0)
-        within(w->height(), laidOut.height(), "height");
+        within(w->height(), laidOut.height(), needs.height(), "height");
 
     QCOMPARE(captionOf(w), caption);
 
