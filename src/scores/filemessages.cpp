@@ -61,7 +61,7 @@ QString whatWentWrong(const Fault &f)
     case Kind::CannotKeepOriginal:
         return QStringLiteral("得点記録ファイル「%1」を書き直す前に、元のファイルを別の名前で残せませんでした。")
                    .arg(fileName)
-               + reasonFor(f.error);
+               + (f.detail.isEmpty() ? reasonFor(f.error) : f.detail);
     case Kind::CannotWrite:
         return QStringLiteral("得点記録ファイル「%1」に書き込めませんでした。").arg(fileName) + reasonFor(f.error);
     case Kind::Busy:

@@ -14,8 +14,6 @@
 #include <array>
 #include <charconv>
 
-#include <cerrno>
-
 namespace scorefile {
 
 namespace {
@@ -265,7 +263,7 @@ constexpr qint64 backupCopyLimit = 512 * 1024;
 Fault keepOriginal(ReadFile &source, const QString &original, QString *keptAs)
 {
     const auto cannotKeep = [](int error) { return fault(Fault::Kind::CannotKeepOriginal, error); };
-    for (int number = 1; number <= 999; ++number) {
+    for (int number = 1; number <= scorefile::backupNamesMax; ++number) {
         const QString name = scorefile::backupNameAt(number);
         switch (platformfile::linkNew(original, name)) {
         case platformfile::Linked::Ok:
@@ -295,7 +293,11 @@ Fault keepOriginal(ReadFile &source, const QString &original, QString *keptAs)
         *keptAs = name;
         return Fault();
     }
-    return cannotKeep(EEXIST);
+    // Every backup name is the player's: said as such, not as a system error number.
+    Fault taken = cannotKeep(0);
+    taken.detail = QStringLiteral("「%1」から「%2」までの名前がすべて使われています。")
+                       .arg(scorefile::backupNameAt(1), scorefile::backupNameAt(scorefile::backupNamesMax));
+    return taken;
 }
 
 // Writes `bytes` to a new file of the game's own name beside `target` and puts it in place of

@@ -27,6 +27,8 @@ inline const QString fileName = QStringLiteral("Dreb-得点.DAT");
 // taken, under the first free one of backupNameAt(2), backupNameAt(3), ...
 inline const QString backupName = QStringLiteral("Dreb-得点.DAT.bak");
 QString backupNameAt(int number);
+// When all of them up to this one are taken, the file is left as it is and nothing is saved.
+constexpr int backupNamesMax = 999;
 // Beside the file: while one copy of the game saves, another waits for it.
 inline const QString lockName = QStringLiteral("Dreb-得点.DAT.dreb-game-lock");
 // A save writes "<file>.dreb-game-save-XXXXXX.tmp" beside the file and renames it into place;

@@ -20,7 +20,18 @@ namespace platformfile {
 
 namespace {
 
-std::wstring wide(const QString &name) { return QDir::toNativeSeparators(name).toStdWString(); }
+std::wstring wide(const QString &name)
+{
+    // Past MAX_PATH characters (the current folder's included) the calls take only the long
+    // form of a full, clean path, as Qt's own file engine gives them: a game unpacked deep in
+    // folders still saves.
+    const QString full = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(name).absoluteFilePath()));
+    if (full.size() < MAX_PATH)
+        return full.toStdWString();
+    if (full.startsWith(QLatin1String("\\\\")))
+        return (QLatin1String("\\\\?\\UNC\\") + full.mid(2)).toStdWString();
+    return (QLatin1String("\\\\?\\") + full).toStdWString();
+}
 
 HANDLE handleOf(qintptr handle) { return reinterpret_cast<HANDLE>(handle); }
 qintptr toHandle(HANDLE h) { return reinterpret_cast<qintptr>(h); }

@@ -85,6 +85,8 @@ private slots:
     void faultsKeepTheOldFileWhole_data();
     void faultsKeepTheOldFileWhole();
     void malformedOriginalIsKeptAsBackup();
+    void everyBackupNameTakenIsSaidInWords();
+    void savesInAFolderPastTheOldPathLimit();
     void onlyTheGamesOwnLeftoversAreCleared();
 
 private:
@@ -188,6 +190,51 @@ void TestSaveFaults::malformedOriginalIsKeptAsBackup()
     QCOMPARE(written.keptAs, scorefile::backupName);
     QCOMPARE(readAll(scorefile::backupName), original);
     QCOMPARE(ReadScoreFile().table, otherTable());
+}
+
+void TestSaveFaults::everyBackupNameTakenIsSaidInWords()
+{
+    // The player's own files under every backup name: none is replaced, the malformed file
+    // stays, and the message says why in words, not as a system's error number.
+    const QByteArray original("no score file\r\n");
+    writeFile(scorefile::fileName, original);
+    for (int number = 1; number <= scorefile::backupNamesMax; ++number)
+        writeFile(scorefile::backupNameAt(number), QByteArray::number(number));
+    const scorefile::Written written = saveTable(otherTable());
+    QCOMPARE(written.fault.kind, scorefile::Fault::Kind::CannotKeepOriginal);
+    scorefile::GameEnd end;
+    end.read = written.read;
+    end.written = written;
+    end.asked = end.entered = true;
+    const QString message = scorefile::gameEndMessage(end);
+    QVERIFY2(message.contains(QStringLiteral("「Dreb-得点.DAT.bak」から「Dreb-得点.DAT.bak.999」までの名前がすべて使われています。")),
+             qPrintable(message));
+    QVERIFY2(!message.contains(QStringLiteral("エラー")), qPrintable(message));
+    QCOMPARE(readAll(scorefile::fileName), original);
+    for (int number : {1, 2, 500, scorefile::backupNamesMax})
+        QCOMPARE(readAll(scorefile::backupNameAt(number)), QByteArray::number(number));
+    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden).size(), scorefile::backupNamesMax + 1);
+}
+
+void TestSaveFaults::savesInAFolderPastTheOldPathLimit()
+{
+    // A folder whose own path is just under 260 characters (MAX_PATH, the most a current
+    // folder may have): the file's names in it are all past that. Windows refuses such names
+    // unless they are given in the long form; Wine takes them either way.
+    QString folder = QDir::currentPath();
+    while (folder.size() < 245)
+        folder += QStringLiteral("/深いフォルダー");
+    QVERIFY(QDir().mkpath(folder));
+    QVERIFY(QDir::setCurrent(folder));
+    QVERIFY2(QDir::currentPath().size() >= 245, qPrintable(QDir::currentPath()));
+
+    const QByteArray original("no score file\r\n");
+    writeFile(scorefile::fileName, original);
+    const scorefile::Written written = saveTable(otherTable());
+    QVERIFY2(!written.fault.failed(), qPrintable(QStringLiteral("error %1").arg(written.fault.error)));
+    QCOMPARE(readAll(scorefile::backupName), original);
+    QCOMPARE(ReadScoreFile().table, otherTable());
+    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), (QStringList{scorefile::fileName, scorefile::backupName}));
 }
 
 void TestSaveFaults::onlyTheGamesOwnLeftoversAreCleared()
