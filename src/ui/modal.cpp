@@ -9,6 +9,7 @@
 
 namespace ui {
 
+#ifndef Q_OS_WIN
 namespace {
 
 // Qt asks the focus widget whether it overrides a key before it looks the key up among the
@@ -65,7 +66,14 @@ KeyboardClaim *claim()
 }
 
 } // namespace
+#endif
 
+#ifdef Q_OS_WIN
+// Windows gives the keyboard back to the owner of a box that closes, and to the control that
+// had the focus there, by itself.
+KeyboardReturn::KeyboardReturn(QWidget *) {}
+KeyboardReturn::~KeyboardReturn() = default;
+#else
 KeyboardReturn::KeyboardReturn(QWidget *owner)
     : m_window(owner ? owner->window() : nullptr), m_focus(m_window ? m_window->focusWidget() : nullptr)
 {
@@ -89,5 +97,6 @@ KeyboardReturn::~KeyboardReturn()
         && m_window->focusWidget() != m_focus)
         m_focus->setFocus(Qt::ActiveWindowFocusReason);
 }
+#endif
 
 } // namespace ui

@@ -18,7 +18,8 @@ namespace ui {
 // activation given here when its wait for that focus event runs out; so from a box's opening
 // until the system next gives one of the game's windows the focus, a key that reaches a
 // window while Qt has no active window makes that window active again before its shortcuts
-// are looked up: the key itself proves the window has the keyboard.
+// are looked up: the key itself proves the window has the keyboard. Windows does all of this
+// itself, so there it does nothing.
 class KeyboardReturn
 {
 public:

@@ -347,6 +347,9 @@ void TestUi::ownerTakesTheKeyboardBackAfterAModalBox_data()
 
 void TestUi::ownerTakesTheKeyboardBackAfterAModalBox()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows gives the keyboard back to the owner of a closed box itself; nothing of ours runs there");
+#endif
     QFETCH(bool, qtLosesTheActiveWindow);
     QFETCH(bool, focusLost);
     QWidget owner;
@@ -376,6 +379,9 @@ void TestUi::ownerTakesTheKeyboardBackAfterAModalBox()
 // comes, and Qt later drops the activation it was given.
 void TestUi::accessKeyReachesAWindowQtLeftInactive()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows gives the keyboard back to the owner of a closed box itself; nothing of ours runs there");
+#endif
     QWidget owner;
     auto *box = new QLineEdit(&owner);
     auto *menuKey = new QAction(&owner);
@@ -405,6 +411,9 @@ void TestUi::accessKeyReachesAWindowQtLeftInactive()
 // keyboard is, and a window it calls inactive stays so.
 void TestUi::keyClaimEndsOnceTheSystemGivesTheFocusBack()
 {
+#ifdef Q_OS_WIN
+    QSKIP("Windows gives the keyboard back to the owner of a closed box itself; nothing of ours runs there");
+#endif
     QWidget owner;
     auto *box = new QLineEdit(&owner);
     auto *menuKey = new QAction(&owner);
