@@ -8,7 +8,8 @@ the shortcut's working folder; a game at Super Hard left alone until it ends; a 
 kanji; the ranking; the score file byte for byte what the Linux build writes for the same
 table; every section of the rules; the version dialog; installs over it keep the score file
 and bring the rules text up to date only when the player has not edited it; a silent
-uninstall takes away what it installed and nothing of the player's. Screenshots of each
+uninstall takes away what it installed and nothing of the player's; the zip unpacked where
+the player cannot write plays and tells that the score was not saved. Screenshots of each
 window go to OUT. Waits are for windows by title; a failed wait shows what the game and
 Wine printed.
 Usage: e2e.py SETUP.exe XSHOT SCOREBYTES OUT WINEPREFIX"""
@@ -125,12 +126,18 @@ def check_program(path):
 class WineGame(xtest.Game):
     """The installed game under Wine, as the shortcut starts it."""
 
-    def __init__(self, target, folder):
+    def __init__(self, target, folder, read_only=False):
         self.folder = folder
         self.watched = True
         self.stderr = tempfile.NamedTemporaryFile(prefix="dreb-wine-", suffix=".txt", delete=False)
-        self.proc = subprocess.Popen(["wine", target], cwd=folder, env=ENV, stdout=self.stderr,
-                                     stderr=self.stderr)
+        command = ["wine", target]
+        if read_only:
+            # The folder mounted read-only over itself for this game alone (in a mount
+            # namespace of its own): not even root may write in it then.
+            command = ["unshare", "--mount", *([] if os.geteuid() == 0 else ["--map-root-user"]),
+                       "sh", "-c", 'mount --bind "$1" "$1" && mount -o remount,bind,ro "$1" && exec wine "$2"',
+                       "sh", folder, target]
+        self.proc = subprocess.Popen(command, cwd=folder, env=ENV, stdout=self.stderr, stderr=self.stderr)
         xtest._games.append(self)
         try:
             self.window = xtest.wait_window(xtest.TITLE, timeout=120)
@@ -171,6 +178,44 @@ def shot(win, name, changed_from=None):
 
 def inked(rows):
     return sum(1 for row in rows for p in row if max(p) < 100)
+
+
+def play_to_the_name(game, levels_png, miss_png, name_png):
+    """Super Hard chosen in the difficulty dialog, a game left alone until it ends, and NAME
+    given in the name box that follows; returns the game-over box's screenshot."""
+    xtest.key(game.window, "alt+g")
+    time.sleep(0.3)
+    xtest.key(game.window, "c")
+    levels = xtest.wait_window("難易度の設定", timeout=30)
+    xtest.key(levels, "alt+s")
+    shot(levels, levels_png)
+    xtest.key(levels, "Return")
+    xtest.wait_gone("難易度の設定", timeout=30)
+
+    xtest.key(game.window, "Return")
+    miss = xtest.wait_window("Ｍｉｓｓ！", timeout=60)
+    miss_png, _ = shot(miss, miss_png)
+    xtest.key(miss, "Return")
+    xtest.wait_gone("Ｍｉｓｓ！", timeout=30)
+
+    name_box = xtest.wait_window("Dreb Game", timeout=30)
+    clip = paste(name_box, NAME)
+    try:
+        shot(name_box, name_png)
+        xtest.key(name_box, "Return")
+        xtest._wait(lambda: name_box not in xtest.windows("Dreb Game"), "the name box stayed open", 30)
+    finally:
+        clip.kill()
+        clip.wait()
+    return miss_png
+
+
+def quit_game(game):
+    xtest.key(game.window, "alt+g")
+    time.sleep(0.3)
+    xtest.key(game.window, "q")
+    rc = game.wait_exit(60)
+    assert rc == 0, "the game ended with %r%s" % (rc, game.report())
 
 
 def seeded_table():
@@ -243,32 +288,9 @@ try:
     assert inked(title_rows) > 500, "the title window is blank"
     step("title window %dx%d: %s" % (width, height, title_png))
 
-    # Super Hard, chosen in the difficulty dialog.
-    xtest.key(game.window, "alt+g")
-    time.sleep(0.3)
-    xtest.key(game.window, "c")
-    levels = xtest.wait_window("難易度の設定", timeout=30)
-    xtest.key(levels, "alt+s")
-    shot(levels, "windows-2-difficulty.png")
-    xtest.key(levels, "Return")
-    xtest.wait_gone("難易度の設定", timeout=30)
-
-    xtest.key(game.window, "Return")
-    miss = xtest.wait_window("Ｍｉｓｓ！", timeout=60)
-    miss_png, _ = shot(miss, "windows-3-miss.png")
+    miss_png = play_to_the_name(game, "windows-2-difficulty.png", "windows-3-miss.png", "windows-4-name.png")
     step("a game at Super Hard ended by itself: %s" % miss_png)
-    xtest.key(miss, "Return")
-    xtest.wait_gone("Ｍｉｓｓ！", timeout=30)
-
-    name_box = xtest.wait_window("Dreb Game", timeout=30)
-    clip = paste(name_box, NAME)
-    try:
-        shot(name_box, "windows-4-name.png")
-        xtest.key(name_box, "Return")
-        xtest.wait_gone("Dreb Game", timeout=30)
-    finally:
-        clip.kill()
-        clip.wait()
+    xtest.wait_gone("Dreb Game", timeout=30)
 
     ranking = xtest.wait_window("ランキング表示", timeout=30)
     ranking_png, ranking_rows = shot(ranking, "windows-5-ranking.png")
@@ -320,11 +342,7 @@ try:
     xtest.wait_gone("バージョン情報", timeout=30)
     step("version dialog opened and closed: %s" % about_png)
 
-    xtest.key(game.window, "alt+g")
-    time.sleep(0.3)
-    xtest.key(game.window, "q")
-    rc = game.wait_exit(60)
-    assert rc == 0, "the game ended with %r%s" % (rc, game.report())
+    quit_game(game)
 finally:
     game.kill()
 settle()
@@ -360,4 +378,40 @@ assert sorted(os.listdir(unix(data_dir))) == ["Dreb-HLP.TXT", SCORE_FILE], os.li
 assert open(score_path, "rb").read() == kept, "the uninstall changed the score file"
 assert open(rules_path, "rb").read() == edited
 step("silent uninstall: program, shortcut and entry gone; the player's files kept")
+
+# 5. The zip, unpacked where the player cannot write, with a score file copied there: the
+# game plays, the save fails with the game's own message, and nothing there changes.
+games = os.path.join(prefix, "drive_c", "Games")
+with zipfile.ZipFile(zip_path) as z:
+    z.extractall(games)
+    top = z.namelist()[0].split("/")[0]
+unzipped = os.path.join(games, top)
+with open(os.path.join(unzipped, SCORE_FILE), "wb") as f:
+    f.write(linux_bytes(seeded_table()))
+
+
+def contents(folder):
+    return {os.path.relpath(os.path.join(d, f), folder): open(os.path.join(d, f), "rb").read()
+            for d, _, files in os.walk(folder) for f in files}
+
+
+before = contents(unzipped)
+game = WineGame(os.path.join(unzipped, "dreb-game.exe"), unzipped, read_only=True)
+try:
+    play_to_the_name(game, "windows-8-difficulty.png", "windows-8-miss.png", "windows-8-name.png")
+    # The box that tells the player the score could not be kept (the name box's title too).
+    told = xtest.wait_window("Dreb Game", timeout=30)
+    told_png, _ = shot(told, "windows-9-not-saved.png")
+    xtest.key(told, "Return")
+    ranking = xtest.wait_window("ランキング表示", timeout=30)
+    xtest.key(ranking, "alt+p")
+    xtest.wait_gone("ランキング表示", timeout=30)
+    quit_game(game)
+finally:
+    game.kill()
+settle()
+after = contents(unzipped)
+assert after == before, "the game changed its read-only folder: %s" % sorted(
+    name for name in set(before) | set(after) if before.get(name) != after.get(name))
+step("the zip in a folder the player cannot write: played, not saved (%s), nothing there changed" % told_png)
 print("1 passed, 0 failed")
