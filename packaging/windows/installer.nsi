@@ -28,6 +28,8 @@ ManifestSupportedOS all
 !define OWN_KEY "Software\Dreb Game"
 !define DATA_DIR "$APPDATA\${APP}"
 !define SHORTCUT "$SMPROGRAMS\${APP}.lnk"
+# Held by every running copy of the game (src/ui/app.cpp).
+!define RUNNING_MUTEX "Local\DrebGameRunning"
 
 Name "${APP} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -85,14 +87,35 @@ LangString RulesKept ${LANG_ENGLISH} "The rules text in ${DATA_DIR} was left as 
 LangString RulesFailed ${LANG_JAPANESE} "ルールの説明を ${DATA_DIR} にコピーできませんでした。"
 LangString RulesFailed ${LANG_ENGLISH} "The rules text could not be copied to ${DATA_DIR}."
 
+LangString GameRunning ${LANG_JAPANESE} "${APP} が起動しています。ゲームを終了してから「再試行」を押してください。"
+LangString GameRunning ${LANG_ENGLISH} "${APP} is running. Quit the game, then press Retry."
+
+# A running game's program and DLLs cannot be replaced or removed: half of them would be. The
+# player is asked to quit it first; a silent run ends with status 2 and changes nothing.
+!macro RefuseWhileTheGameRuns
+  ${Do}
+    System::Call 'kernel32::OpenMutexW(i 0x00100000, i 0, w "${RUNNING_MUTEX}") p .r0'
+    ${If} $0 == 0
+      ${Break}
+    ${EndIf}
+    System::Call 'kernel32::CloseHandle(p r0)'
+    ${IfNot} ${Cmd} `MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(GameRunning)" /SD IDCANCEL IDRETRY`
+      SetErrorLevel 2
+      Quit
+    ${EndIf}
+  ${Loop}
+!macroend
+
 Function .onInit
   ${IfNot} ${Silent}
     !insertmacro MUI_LANGDLL_DISPLAY
   ${EndIf}
+  !insertmacro RefuseWhileTheGameRuns
 FunctionEnd
 
 Function un.onInit
   !insertmacro MUI_UNGETLANGUAGE
+  !insertmacro RefuseWhileTheGameRuns
 FunctionEnd
 
 # As the shortcut does: in the player's folder.

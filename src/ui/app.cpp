@@ -12,6 +12,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#ifdef Q_OS_WIN
+#define NOMINMAX
+#include <windows.h>
+#endif
+
 namespace ui {
 
 void setUpProcess()
@@ -20,6 +25,11 @@ void setUpProcess()
     std::signal(SIGXFSZ, SIG_IGN);
 #endif
     // Windows has no such signal: a write past a limit simply fails there.
+#ifdef Q_OS_WIN
+    // Held until the process ends, however it ends: the installer and the uninstaller look
+    // for it and will not replace or remove the program while a copy of the game runs.
+    CreateMutexW(nullptr, FALSE, L"Local\\DrebGameRunning");
+#endif
 }
 
 void setUpApplication(QApplication &app)

@@ -7,7 +7,8 @@ the installed game and its player's folder; the game started from the shortcut's
 the shortcut's working folder; a game at Super Hard left alone until it ends; a name with
 kanji; the ranking; the score file byte for byte what the Linux build writes for the same
 table; every section of the rules; the version dialog; installs over it keep the score file
-and bring the rules text up to date only when the player has not edited it; a silent
+and bring the rules text up to date only when the player has not edited it, and neither an
+install nor the uninstaller touches the game while it runs; a silent
 uninstall takes away what it installed and nothing of the player's; the zip unpacked where
 the player cannot write plays and tells that the score was not saved. Screenshots of each
 window go to OUT. Waits are for windows by title; a failed wait shows what the game and
@@ -218,6 +219,11 @@ def quit_game(game):
     assert rc == 0, "the game ended with %r%s" % (rc, game.report())
 
 
+def contents(folder):
+    return {os.path.relpath(os.path.join(d, f), folder): open(os.path.join(d, f), "rb").read()
+            for d, _, files in os.walk(folder) for f in files}
+
+
 def seeded_table():
     table = []
     for level in (1, 2, 3):
@@ -287,6 +293,20 @@ try:
     assert width >= 400 and height >= 400, (width, height)
     assert inked(title_rows) > 500, "the title window is blank"
     step("title window %dx%d: %s" % (width, height, title_png))
+
+    # While the game runs, neither an install over it nor the uninstaller touches a file of
+    # it: both end at once with status 2. The uninstaller runs in place, as the installer
+    # runs it, so that its own status comes back: NSIS takes the rest of the command line
+    # after "_?=" unquoted, so the folder goes to wine in pieces, which it joins with spaces.
+    installed_before = contents(unix(install_dir))
+    for what, args in (("an install", [setup, "/S"]),
+                       ("the uninstaller", [program.replace("dreb-game.exe", "uninstall.exe"), "/S",
+                                            *("_?=" + install_dir).split(" ")])):
+        r = subprocess.run(["wine", *args], env=ENV, capture_output=True, text=True, errors="replace", timeout=120)
+        assert r.returncode == 2, "%s while the game runs ended with %d\n%s%s" % (what, r.returncode, r.stdout, r.stderr)
+        assert contents(unix(install_dir)) == installed_before, "%s changed the program's folder" % what
+    assert game.proc.poll() is None, "the game ended%s" % game.report()
+    step("an install and the uninstaller while the game runs: refused (status 2), nothing changed")
 
     miss_png = play_to_the_name(game, "windows-2-difficulty.png", "windows-3-miss.png", "windows-4-name.png")
     step("a game at Super Hard ended by itself: %s" % miss_png)
@@ -388,11 +408,6 @@ with zipfile.ZipFile(zip_path) as z:
 unzipped = os.path.join(games, top)
 with open(os.path.join(unzipped, SCORE_FILE), "wb") as f:
     f.write(linux_bytes(seeded_table()))
-
-
-def contents(folder):
-    return {os.path.relpath(os.path.join(d, f), folder): open(os.path.join(d, f), "rb").read()
-            for d, _, files in os.walk(folder) for f in files}
 
 
 before = contents(unzipped)
