@@ -211,8 +211,7 @@ void TestForm3::onlyOkCloses()
         QSignalSpy ok(f.Command1, &QPushButton::clicked);
         QTest::keyClick(w, Qt::Key_P, Qt::AltModifier);
         // An access key presses the button visibly first: the click comes a moment later.
-        QTest::qWaitFor([&] { return ok.count() == 1; });
-        if (ok.count() != 1) { // never hang the test
+        if (!QTest::qWaitFor([&] { return ok.count() == 1; })) { // never hang the test
             f.close();
             QFAIL("Alt+P did not press OK");
         }
