@@ -138,8 +138,12 @@ Section
   CreateDirectory "${DATA_DIR}"
   InitPluginsDir
   File "/oname=$PLUGINSDIR\rules-update.exe" "${RULES_UPDATE}"
+  ClearErrors
   ExecWait '"$PLUGINSDIR\rules-update.exe" "$INSTDIR\Dreb-HLP.TXT" "${DATA_DIR}\Dreb-HLP.TXT"' $0
-  # What became of the player's rules text (rules-update.exe's status), for anyone asking later.
+  ${If} ${Errors}
+    StrCpy $0 4 ; the helper did not start at all
+  ${EndIf}
+  # What became of the player's rules text (rules-update.exe's status, or 4), for anyone asking later.
   WriteRegDWORD HKCU "${OWN_KEY}" "Rules text update" $0
   ${Switch} $0
     ${Case} 0
