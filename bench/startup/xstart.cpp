@@ -34,6 +34,15 @@ double nowMs()
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
+// A window may be gone by the time its title is asked for (Wine maps and destroys helper
+// windows at once): that window is simply not the one waited for, not a reason to stop.
+int ignoreVanishedWindow(Display *, XErrorEvent *error)
+{
+    if (error->error_code != BadWindow)
+        std::fprintf(stderr, "xstart: X error %d (request %d)\n", error->error_code, error->request_code);
+    return 0;
+}
+
 std::string windowTitle(Display *dpy, Window w)
 {
     const Atom netName = XInternAtom(dpy, "_NET_WM_NAME", False);
@@ -141,6 +150,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "xstart: cannot open display\n");
         return 1;
     }
+    XSetErrorHandler(ignoreVanishedWindow);
     // Top-level windows are the root's children: their maps reach us through the root.
     XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
     XSync(dpy, False);
