@@ -6,7 +6,8 @@ as a player would: a silent install; the Start-menu shortcut and the uninstall e
 the installed game and its player's folder; the game started from the shortcut's target in
 the shortcut's working folder; a game at Super Hard left alone until it ends; a name with
 kanji; the ranking; the score file byte for byte what the Linux build writes for the same
-table; every section of the rules; the version dialog; installs over it keep the score file
+table; every section of the rules; the version dialog, after which the keys that quit the
+game go where Windows left the keyboard; installs over it keep the score file
 and bring the rules text up to date only when the player has not edited it, and neither an
 install nor the uninstaller touches the game while it runs; a silent
 uninstall takes away what it installed and nothing of the player's; the zip unpacked where
@@ -212,9 +213,11 @@ def play_to_the_name(game, levels_png, miss_png, name_png):
 
 
 def quit_game(game):
-    xtest.key(game.window, "alt+g")
+    # Right after a box has closed, and sent where the system left the keyboard (the test
+    # gives no window the focus here): Windows itself gives it back to the box's owner.
+    xtest.xdotool("key", "--clearmodifiers", "alt+g")
     time.sleep(0.3)
-    xtest.key(game.window, "q")
+    xtest.xdotool("key", "--clearmodifiers", "q")
     rc = game.wait_exit(60)
     assert rc == 0, "the game ended with %r%s" % (rc, game.report())
 
