@@ -84,6 +84,8 @@ void clearError() { SetLastError(ERROR_SUCCESS); }
 
 int notAFileError() { return ERROR_DIRECTORY; }
 
+namespace {
+
 // The file's bytes, read whole at open: on Windows a file that is open cannot be replaced
 // (MoveFileEx says "access denied" while any handle is open, FILE_SHARE_DELETE or not), and
 // a save replaces the very file it has just read. ReadFile's handle points to this.
@@ -92,8 +94,6 @@ struct ReadBytes
     QByteArray bytes;
     qsizetype at = 0;
 };
-
-namespace {
 
 // More than any caller reads of a score file (a backup copy takes 512 KiB at most).
 constexpr DWORD readCap = 1024 * 1024;
@@ -129,19 +129,22 @@ ReadFile::Opened ReadFile::open(const QString &name, int *error)
         CloseHandle(h);
         return Opened::NotRegular;
     }
+    // As much as the file holds, up to the cap: a score file is a few hundred bytes.
+    const quint64 size = (quint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+    const DWORD want = DWORD(std::min<quint64>(size, readCap));
     auto read = std::make_unique<ReadBytes>();
-    read->bytes.resize(readCap);
+    read->bytes.resize(want);
     DWORD total = 0;
-    for (;;) {
+    while (total < want) {
         DWORD n = 0;
-        if (!::ReadFile(h, read->bytes.data() + total, readCap - total, &n, nullptr)) {
+        if (!::ReadFile(h, read->bytes.data() + total, want - total, &n, nullptr)) {
             *error = int(GetLastError());
             CloseHandle(h);
             return Opened::Failed;
         }
-        total += n;
-        if (n == 0 || total == readCap)
+        if (n == 0)
             break;
+        total += n;
     }
     CloseHandle(h);
     read->bytes.truncate(total);
