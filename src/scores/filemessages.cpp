@@ -10,11 +10,15 @@
 
 namespace scorefile {
 
-QString reasonFor(int error)
+namespace {
+
+QString unknownReason() { return QStringLiteral("原因の分からないエラーが起きました。"); }
+
+QString posixReasonFor(int error)
 {
 #ifdef Q_OS_WIN
-    // The file layer there keeps GetLastError's codes, not errno.
-    return windowsReasonFor(quint32(error));
+    Q_UNUSED(error);
+    return unknownReason(); // Windows' own layer never gives errno values
 #else
     switch (error) {
     case EACCES:
@@ -36,10 +40,25 @@ QString reasonFor(int error)
     case EBUSY:
         return QStringLiteral("ファイルがほかのプログラムで使用中です。");
     case 0:
-        return QStringLiteral("原因の分からないエラーが起きました。");
+        return unknownReason();
     }
     return QStringLiteral("予期しないエラーが起きました（エラー番号 %1）。").arg(error);
 #endif
+}
+
+} // namespace
+
+QString reasonFor(SystemError error)
+{
+    switch (error.system) {
+    case SystemError::System::Posix:
+        return posixReasonFor(int(error.code));
+    case SystemError::System::Windows:
+        return windowsReasonFor(error.code);
+    case SystemError::System::None:
+        break;
+    }
+    return unknownReason();
 }
 
 namespace {
@@ -64,10 +83,19 @@ QString whatWentWrong(const Fault &f)
                + (f.detail.isEmpty() ? reasonFor(f.error) : f.detail);
     case Kind::CannotWrite:
         return QStringLiteral("得点記録ファイル「%1」に書き込めませんでした。").arg(fileName) + reasonFor(f.error);
+    case Kind::ReadOnly:
+        return QStringLiteral("得点記録ファイル「%1」は読み取り専用になっているため、書き換えませんでした。")
+            .arg(fileName);
     case Kind::Busy:
         return QStringLiteral("得点記録ファイル「%1」に書き込めませんでした。ほかに起動している Dreb Game "
                               "が使用中のまま、応答がありません。")
             .arg(fileName);
+    case Kind::LockTaken:
+        // Every copy of the game takes its turn through that name; something else stands there.
+        return QStringLiteral("得点記録ファイル「%1」に書き込めませんでした。同じフォルダーの「%2」が "
+                              "Dreb Game の使えるファイルではないため、ほかに起動している Dreb Game "
+                              "と順番に書き込むことができません。")
+            .arg(fileName, lockName);
     }
     return QString();
 }
@@ -108,11 +136,15 @@ QString gameEndMessage(const GameEnd &end)
     }
     const Parsed &read = end.written.read;
     const Fault &write = end.written.fault;
+    // A file marked read-only stays as it was meant to; when this game had no score for it
+    // and nothing is wrong with it, there is nothing to tell.
+    if (write.kind == Kind::ReadOnly && !end.asked && !read.fault.failed())
+        return QString();
     const QString notInTopFive = QStringLiteral("今回の得点は上位５位に入っていないので、記録は変わりません。");
     QStringList lines;
     if (read.fault.failed() && write.kind != Kind::Busy)
         lines << whatWentWrong(read.fault);
-    if (end.asked && !end.entered && write.kind != Kind::Busy)
+    if (end.asked && !end.entered && end.written.changed)
         lines << QStringLiteral("名前の入力中に、ほかに起動している Dreb Game が得点を記録しました。");
     if (write.failed()) {
         lines << whatWentWrong(write);
@@ -122,6 +154,8 @@ QString gameEndMessage(const GameEnd &end)
             outcome += read.fault.failed() ? QStringLiteral("元のファイルはそのまま残っています。")
                                            : QStringLiteral("これまでの記録はそのまま残っています。");
         lines << outcome;
+        if (write.kind == Kind::LockTaken)
+            lines << moveTheNameAway();
     } else if (read.fault.failed()) {
         lines << (end.entered ? QStringLiteral("読み取れた記録をもとにファイルを作り直し、今回の得点も記録しました。")
                               : QStringLiteral("読み取れた記録をもとにファイルを作り直しました。"))

@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "scores/systemerror.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -11,42 +13,45 @@
 
 // The score file's few calls to the system, and the only ones. QFile cannot do what they do:
 // open a name without blocking on a FIFO and tell a regular file from a device, create a
-// file only where the name is free, give a file a second name (a hard link) that never
-// replaces another, put a new file in place of the old in one step that is on the disk when
-// it returns, clear the game's own leftovers without following a link, and keep the system's
-// error number, from which the player gets the reason in Japanese rather than Qt's English
-// text. posixfile.cpp holds the POSIX calls; each system has its own such file.
+// file only where the name is free, give a file a second name (a hard link) or a new name
+// that never replaces another, put a new file in place of the old in one step that is on the
+// disk when it returns, clear the game's own leftovers without following a link, and keep the
+// system's error, from which the player gets the reason in Japanese rather than Qt's English
+// text.
+//
+// platformfile.cpp holds what both systems share (the loops); posixfile.cpp and winfile.cpp
+// hold one small call each per system step, side by side in the same order.
 namespace platformfile {
 
-// The system's error number left by the last call that failed.
-int errorNow();
-// Clears it before a Qt call whose failure is then read with errorNow().
+// The error left by the last call of this layer that failed.
+SystemError lastError();
+// Clears it before a call whose failure is then read with lastError().
 void clearError();
-// The number given for a name taken by something other than a regular file.
-int notAFileError();
+// The error given for a name taken by something other than a regular file.
+SystemError notAFileError();
+// How the system compares file names: Windows ignores case, POSIX systems do not.
+Qt::CaseSensitivity nameCase();
 
-// A file open for reading, closed when it goes.
-class ReadFile
+// A file's bytes, read at once and the file closed again: on Windows a file that is open
+// cannot be replaced, and a save replaces the very file it has just read.
+struct Contents
 {
-public:
     enum class Opened { Ok, Missing, NotRegular, Failed };
 
-    ReadFile() = default;
-    ReadFile(const ReadFile &) = delete;
-    ReadFile &operator=(const ReadFile &) = delete;
-    ~ReadFile();
-
-    // Opens `name` without ever blocking (a FIFO would wait for a writer) and only when it
-    // is, or a link leads to, a regular file. On Failed, `*error` is the error number.
-    Opened open(const QString &name, int *error);
-    // Reads at most `limit` bytes from where the file stands.
-    bool readUpTo(qint64 limit, QByteArray *bytes);
-    // Back to the first byte.
-    bool rewind();
-
-private:
-    qintptr m_handle = -1;
+    Opened opened = Opened::Missing;
+    QByteArray bytes;      // at most the limit asked for
+    bool whole = false;    // the file holds no more than `bytes`
+    bool readOnly = false; // no write permission in its mode, or the read-only attribute
+    SystemError error;     // on Failed
 };
+// Reads `name` without ever blocking (a FIFO would wait for a writer) and only when it is, or
+// a link leads to, a regular file.
+Contents readWhole(const QString &name, qint64 limit);
+
+// True when `name` is a regular file (or a link to one) that its mode or attributes mark as
+// not to be written: no write bit on POSIX, whoever runs the game; the read-only attribute on
+// Windows.
+bool isReadOnly(const QString &name);
 
 // A file made only where its name was free, written, and on the disk when closed. Unless
 // finish() succeeded, what was made is removed when it goes: nothing half-written is left.
@@ -61,12 +66,12 @@ public:
     ~NewFile();
 
     // Creates `name`, with the permissions of `like` when that file exists. Taken when the
-    // name is in use; on Failed, `*error` is the error number.
-    Created create(const QString &name, const QString &like, int *error);
-    // Writes all of `bytes`; false (with the error number left) when not all went out.
+    // name is in use; on Failed, lastError() says why.
+    Created create(const QString &name, const QString &like);
+    // Writes all of `bytes`; false (with the error left) when not all went out.
     bool write(QByteArrayView bytes);
     // Flushes the file's bytes to the disk and closes it. The file then stays; its name
-    // lasts on the disk with the next replace() in its folder.
+    // lasts on the disk with the next replace() or renameNew() in its folder.
     bool finish();
     const QString &name() const { return m_name; }
 
@@ -81,17 +86,20 @@ private:
 class Lock
 {
 public:
-    enum class Result { Locked, Busy, Failed };
+    enum class Result {
+        Locked,
+        Busy,   // another copy held it for all of the wait
+        Taken,  // the name is something no copy can lock: a folder, a link, a file not ours to open
+        Failed, // no lock file can be made here (a read-only folder, a full disk): lastError()
+    };
 
     Lock() = default;
     Lock(const Lock &) = delete;
     Lock &operator=(const Lock &) = delete;
-    // Releases the lock and removes its file.
     ~Lock();
 
     // Takes the lock of the file `name` (made when missing), waiting at most `waitMs` for
-    // another holder to let it go: Busy when it did not. Failed when the lock file cannot
-    // be made or locked at all (a read-only folder, say).
+    // another holder to let it go.
     Result lock(const QString &name, int waitMs);
 
 private:
@@ -99,22 +107,39 @@ private:
     QString m_name;
 };
 
-// True when `name` is a regular file, or a link to one, or nothing at all.
-bool isRegularOrMissing(const QString &name);
 // What `name` stands for: a link's final target, otherwise the name itself, as an absolute
 // path.
 QString resolved(const QString &name);
 
-enum class Linked { Ok, Taken, Failed };
+enum class Named { Ok, Taken, Failed };
 // Gives the file `target` the further name `name` (a hard link), never replacing anything:
 // Taken when `name` is in use; Failed where links cannot be made (another file system, or
 // one without hard links), with nothing left behind.
-Linked linkNew(const QString &target, const QString &name);
+Named linkNew(const QString &target, const QString &name);
+// Renames `from` to `to` only where `to` is free, and makes the change last on the disk.
+Named renameNew(const QString &from, const QString &to);
 // Puts `from` in place of `to` in one step, so that `to` is never missing or half there, and
-// makes the change last on the disk.
+// makes the change last on the disk. On Windows `from` takes on the attributes and access
+// list of `to` first, so the player's file keeps them.
 bool replace(const QString &from, const QString &to);
-// Removes the entries of `folder` whose name `matches` and that are regular files of this
-// user; a link or a folder of such a name stays.
-void removeOwnFiles(const QString &folder, const std::function<bool(QStringView)> &matches);
+// Removes the name `name` of a file this layer made (a backup that was not needed after all).
+void removeMade(const QString &name);
+// Removes the regular files of `folder` whose name `matches` and that this user may clear as
+// the game's own leftovers; a link or a folder of such a name stays.
+void removeLeftovers(const QString &folder, const std::function<bool(QStringView)> &matches);
+
+// One step of each system, for the loops in platformfile.cpp.
+namespace detail {
+
+// Writes some of `size` bytes: how many went out, or -1 (with the error left).
+qint64 writeSome(qintptr handle, const char *data, qint64 size);
+
+enum class Try { Locked, Held, Again, Taken, Failed };
+// One attempt at the lock: Held when another copy holds it, Again for a moment's obstacle
+// (the holder letting go of its file), Locked with `*handle` set.
+Try tryLock(const QString &name, qintptr *handle);
+void unlock(qintptr handle, const QString &name);
+
+} // namespace detail
 
 } // namespace platformfile

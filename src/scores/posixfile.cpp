@@ -1,15 +1,16 @@
 // SPDX-FileCopyrightText: The Dreb Game developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+// The score file's calls to the system on POSIX systems (Linux, and emscripten's file system
+// in the browser), in the order of platformfile.h; winfile.cpp is the same for Windows.
 #include "scores/platformfile.h"
 
-#include <QDeadlineTimer>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -34,107 +35,118 @@ void syncFolderOf(const QString &path)
     }
 }
 
+// Keeps errno across a clean-up whose own failures do not matter.
+class KeepError
+{
+public:
+    ~KeepError() { errno = m_error; }
+
+private:
+    int m_error = errno;
+};
+
+bool noWriteBit(const struct stat &st) { return S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0; }
+
 } // namespace
 
-int errorNow() { return errno; }
+SystemError lastError() { return SystemError::posix(errno); }
 
 void clearError() { errno = 0; }
 
-int notAFileError() { return EISDIR; }
+SystemError notAFileError() { return SystemError::posix(EISDIR); }
 
-ReadFile::~ReadFile()
-{
-    if (m_handle >= 0)
-        ::close(fd(m_handle));
-}
+Qt::CaseSensitivity nameCase() { return Qt::CaseSensitive; }
 
-ReadFile::Opened ReadFile::open(const QString &name, int *error)
+Contents readWhole(const QString &name, qint64 limit)
 {
-    m_handle = ::open(nativeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (m_handle < 0) {
-        if (errno == ENOENT)
-            return Opened::Missing;
-        if (errno == ENXIO) // a socket
-            return Opened::NotRegular;
-        *error = errno;
-        return Opened::Failed;
+    Contents contents;
+    const int file = ::open(nativeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0) {
+        contents.error = lastError();
+        contents.opened = errno == ENOENT ? Contents::Opened::Missing
+                          : errno == ENXIO ? Contents::Opened::NotRegular // a socket
+                                           : Contents::Opened::Failed;
+        return contents;
     }
     struct stat st;
-    if (::fstat(fd(m_handle), &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd(m_handle));
-        m_handle = -1;
-        return Opened::NotRegular;
+    if (::fstat(file, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(file);
+        contents.opened = Contents::Opened::NotRegular;
+        return contents;
     }
-    return Opened::Ok;
-}
-
-bool ReadFile::readUpTo(qint64 limit, QByteArray *bytes)
-{
-    bytes->clear();
+    contents.readOnly = noWriteBit(st);
+    // One byte past the limit tells whether the file holds more.
+    contents.bytes.reserve(qsizetype(std::min<qint64>(limit + 1, std::max<qint64>(st.st_size, 0) + 1)));
     char buffer[16384];
-    for (;;) {
-        const ssize_t n = ::read(fd(m_handle), buffer, sizeof buffer);
+    while (contents.bytes.size() <= limit) {
+        const qint64 room = limit + 1 - contents.bytes.size();
+        const ssize_t n = ::read(file, buffer, size_t(std::min<qint64>(qint64(sizeof buffer), room)));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n < 0)
-            return false;
-        if (n == 0)
-            return true;
-        bytes->append(buffer, n);
-        if (bytes->size() >= limit) {
-            bytes->truncate(limit);
-            return true;
+        if (n < 0) {
+            contents.error = lastError();
+            ::close(file);
+            contents.bytes.clear();
+            contents.opened = Contents::Opened::Failed;
+            return contents;
         }
+        if (n == 0)
+            break;
+        contents.bytes.append(buffer, qsizetype(n));
     }
+    ::close(file);
+    contents.whole = contents.bytes.size() <= limit;
+    if (!contents.whole)
+        contents.bytes.truncate(qsizetype(limit));
+    contents.opened = Contents::Opened::Ok;
+    return contents;
 }
 
-bool ReadFile::rewind() { return ::lseek(fd(m_handle), 0, SEEK_SET) == 0; }
+bool isReadOnly(const QString &name)
+{
+    struct stat st;
+    return ::stat(nativeName(name).constData(), &st) == 0 && noWriteBit(st);
+}
 
 NewFile::~NewFile()
 {
-    const int error = errno; // the caller reads why the save failed, not why this clean-up did
+    const KeepError keep; // the caller reads why the save failed, not why this clean-up did
     if (m_handle >= 0)
         ::close(fd(m_handle));
     if (!m_finished && !m_name.isEmpty())
         ::unlink(nativeName(m_name).constData());
-    errno = error;
 }
 
-NewFile::Created NewFile::create(const QString &name, const QString &like, int *error)
+NewFile::Created NewFile::create(const QString &name, const QString &like)
 {
     // As a new file would be made (the umask applies), unless there is an old one: its
     // permissions are kept.
     struct stat old;
     const bool keepMode = !like.isEmpty() && ::stat(nativeName(like).constData(), &old) == 0 && S_ISREG(old.st_mode);
     m_handle = ::open(nativeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (m_handle < 0) {
-        *error = errno;
+    if (m_handle < 0)
         return errno == EEXIST ? Created::Taken : Created::Failed;
-    }
     m_name = name;
     if (keepMode)
         ::fchmod(fd(m_handle), old.st_mode & 07777);
     return Created::Ok;
 }
 
-bool NewFile::write(QByteArrayView bytes)
+namespace detail {
+
+qint64 writeSome(qintptr handle, const char *data, qint64 size)
 {
-    const char *data = bytes.data();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd(m_handle), data, size_t(left));
+    for (;;) {
+        const ssize_t n = ::write(fd(handle), data, size_t(size));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0) {
-            if (n == 0)
-                errno = ENOSPC;
-            return false;
-        }
-        data += n;
-        left -= n;
+        if (n == 0)
+            errno = ENOSPC;
+        return n > 0 ? n : -1;
     }
-    return true;
 }
+
+} // namespace detail
 
 bool NewFile::finish()
 {
@@ -148,75 +160,94 @@ bool NewFile::finish()
     return true;
 }
 
-Lock::~Lock()
-{
-    if (m_handle < 0)
-        return;
-    const int error = errno;
-    // Removed while still held: a copy that opened this file meanwhile finds, once it gets
-    // the lock, that the name now stands for no file or another, and tries again.
-    ::unlink(nativeName(m_name).constData());
-    ::close(fd(m_handle));
-    errno = error;
-}
+namespace detail {
 
-Lock::Result Lock::lock(const QString &name, int waitMs)
+Try tryLock(const QString &name, qintptr *handle)
 {
     const QByteArray path = nativeName(name);
-    QDeadlineTimer deadline(waitMs);
-    int pause = 10;
-    for (;;) {
-        const int file = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (file < 0)
-            return Result::Failed;
-        if (::flock(file, LOCK_EX | LOCK_NB) == 0) {
-            struct stat held, named;
-            if (::fstat(file, &held) == 0 && ::stat(path.constData(), &named) == 0 && held.st_dev == named.st_dev
-                && held.st_ino == named.st_ino) {
-                m_handle = file;
-                m_name = name;
-                return Result::Locked;
-            }
-            ::close(file); // the holder removed it as it let go: the next one is taken
-            continue;
-        }
+    // Never through a link, and never waiting on a FIFO or a device put under the name.
+    const int file = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
+    if (file < 0) {
+        // Something is there that cannot be opened as our lock (a folder, a link, another
+        // user's file): no copy could lock it, so none may save unlocked either. With nothing
+        // there, the folder itself takes no new file, and the save could not write one.
+        const int error = errno;
+        struct stat st;
+        if (error == ELOOP || error == EISDIR || ::lstat(path.constData(), &st) == 0)
+            return Try::Taken;
+        errno = error;
+        return Try::Failed;
+    }
+    struct stat held;
+    if (::fstat(file, &held) != 0 || !S_ISREG(held.st_mode)) {
+        ::close(file);
+        return Try::Taken;
+    }
+    if (::flock(file, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
         ::close(file);
-        if (error != EWOULDBLOCK && error != EINTR) {
-            errno = error;
-            return Result::Failed;
-        }
-        const qint64 left = deadline.remainingTime();
-        if (left == 0)
-            return Result::Busy;
-        ::usleep(useconds_t(std::min<qint64>(pause, left)) * 1000);
-        pause = std::min(pause * 2, 200);
+        if (error == EWOULDBLOCK)
+            return Try::Held;
+        if (error == EINTR)
+            return Try::Again;
+        errno = error;
+        return Try::Failed;
     }
+    // The holder removes the file as it lets go: locked, a name that now stands for no file
+    // or another one is tried again.
+    struct stat named;
+    if (::stat(path.constData(), &named) != 0 || held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
+        ::close(file);
+        return Try::Again;
+    }
+    *handle = file;
+    return Try::Locked;
 }
 
-bool isRegularOrMissing(const QString &name)
+void unlock(qintptr handle, const QString &name)
 {
-    struct stat st;
-    return ::stat(nativeName(name).constData(), &st) != 0 || S_ISREG(st.st_mode);
+    const KeepError keep;
+    // Removed while still held: a copy that opened this file meanwhile finds, once it gets
+    // the lock, that the name now stands for no file or another, and tries again.
+    ::unlink(nativeName(name).constData());
+    ::close(fd(handle));
 }
 
-QString resolved(const QString &name)
-{
-    const QFileInfo info(name);
-    if (!info.isSymLink())
-        return info.absoluteFilePath();
-    // A link to a file not made yet is followed as far as it goes.
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
-}
+} // namespace detail
 
-Linked linkNew(const QString &target, const QString &name)
+Named linkNew(const QString &target, const QString &name)
 {
     if (::link(nativeName(target).constData(), nativeName(name).constData()) == 0) {
         syncFolderOf(name);
-        return Linked::Ok;
+        return Named::Ok;
     }
-    return errno == EEXIST ? Linked::Taken : Linked::Failed;
+    return errno == EEXIST ? Named::Taken : Named::Failed;
+}
+
+Named renameNew(const QString &from, const QString &to)
+{
+    const QByteArray source = nativeName(from), target = nativeName(to);
+#if defined(__linux__) && defined(RENAME_NOREPLACE)
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) {
+        syncFolderOf(to);
+        return Named::Ok;
+    }
+    if (errno == EEXIST)
+        return Named::Taken;
+    if (errno != EINVAL && errno != ENOSYS) // a file system without it goes on below
+        return Named::Failed;
+#endif
+    // Where the system cannot refuse a taken name itself, it is looked at first. Only another
+    // copy of the game could take it in between, and that one waits for our lock.
+    struct stat st;
+    if (::lstat(target.constData(), &st) == 0) {
+        errno = EEXIST;
+        return Named::Taken;
+    }
+    if (::rename(source.constData(), target.constData()) != 0)
+        return Named::Failed;
+    syncFolderOf(to);
+    return Named::Ok;
 }
 
 bool replace(const QString &from, const QString &to)
@@ -227,11 +258,18 @@ bool replace(const QString &from, const QString &to)
     return true;
 }
 
-void removeOwnFiles(const QString &folder, const std::function<bool(QStringView)> &matches)
+void removeMade(const QString &name)
+{
+    const KeepError keep;
+    ::unlink(nativeName(name).constData());
+}
+
+void removeLeftovers(const QString &folder, const std::function<bool(QStringView)> &matches)
 {
     DIR *dir = ::opendir(nativeName(folder).constData());
     if (!dir)
         return;
+    // Only this user's: in a folder shared with others, their files are theirs to clear.
     while (const dirent *entry = ::readdir(dir)) {
         struct stat st;
         if (matches(QFile::decodeName(entry->d_name))

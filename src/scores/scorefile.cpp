@@ -69,7 +69,7 @@ void appendScoreLine(QByteArray &bytes, qint32 score)
     bytes.append(text, end + 1 - text);
 }
 
-Fault fault(Fault::Kind kind, int error = 0) { return {kind, error, QString()}; }
+Fault fault(Fault::Kind kind, SystemError error = {}) { return {kind, error, QString()}; }
 
 } // namespace
 
@@ -162,7 +162,7 @@ Parsed fromBytes(QByteArrayView bytes)
     // Only the first problem is told: the others are not even put into words.
     auto report = [&parsed](QStringView detail, qsizetype line) {
         if (!parsed.fault.failed())
-            parsed.fault = {Fault::Kind::Malformed, 0, detail.arg(QString::number(line))};
+            parsed.fault = {Fault::Kind::Malformed, {}, detail.arg(QString::number(line))};
     };
     if (lineTotal < lineCount)
         report(u"%1 行しかありません。34 行必要です", lineTotal);
@@ -197,14 +197,14 @@ QString backupNameAt(int number)
     return number <= 1 ? backupName : backupName + QLatin1Char('.') + QString::number(number);
 }
 
-bool isSaveLeftover(QStringView name, QStringView of)
+bool isSaveLeftover(QStringView name, QStringView of, Qt::CaseSensitivity cs)
 {
     const QStringView middle = u".dreb-game-save-";
     const QStringView end = u".tmp";
-    if (!name.startsWith(of) || !name.endsWith(end))
+    if (!name.startsWith(of, cs) || !name.endsWith(end, cs))
         return false;
     const QStringView rest = name.sliced(of.size(), name.size() - of.size() - end.size());
-    if (!rest.startsWith(middle) || rest.size() != middle.size() + 6)
+    if (!rest.startsWith(middle, cs) || rest.size() != middle.size() + 6)
         return false;
     const QStringView random = rest.sliced(middle.size());
     return std::all_of(random.begin(), random.end(), [](QChar c) {
@@ -218,86 +218,79 @@ using scorefile::Fault;
 using scorefile::Parsed;
 using scorefile::Written;
 using scorefile::fault;
-using platformfile::errorNow;
-using platformfile::ReadFile;
+using platformfile::Contents;
+using platformfile::lastError;
 
 namespace {
 
-// Opens the file and reads its head; Ok only when `*parsed` holds what it read.
-bool readInto(ReadFile &file, Parsed *parsed)
+// Reads the file's head into `*parsed`; `*readOnly` tells whether it is marked read-only.
+void readInto(const QString &name, Parsed *parsed, bool *readOnly = nullptr)
 {
-    int error = 0;
-    switch (file.open(scorefile::fileName, &error)) {
-    case ReadFile::Opened::Missing:
-        return false;
-    case ReadFile::Opened::NotRegular:
+    const Contents contents = platformfile::readWhole(name, scorefile::readLimit);
+    switch (contents.opened) {
+    case Contents::Opened::Missing:
+        return;
+    case Contents::Opened::NotRegular:
         parsed->fault = fault(Fault::Kind::NotAFile, platformfile::notAFileError());
         break;
-    case ReadFile::Opened::Failed:
-        parsed->fault = fault(Fault::Kind::CannotRead, error);
+    case Contents::Opened::Failed:
+        parsed->fault = fault(Fault::Kind::CannotRead, contents.error);
         break;
-    case ReadFile::Opened::Ok: {
-        QByteArray bytes;
-        if (!file.readUpTo(scorefile::readLimit, &bytes)) {
-            parsed->fault = fault(Fault::Kind::CannotRead, errorNow());
-            break;
-        }
+    case Contents::Opened::Ok:
         // Lines after the 34th are ignored in any case, so a long tail is no fault as such.
-        *parsed = scorefile::fromBytes(bytes);
-        parsed->existed = true;
-        return true;
-    }
+        *parsed = scorefile::fromBytes(contents.bytes);
+        if (readOnly)
+            *readOnly = contents.readOnly;
+        break;
     }
     parsed->existed = true;
     parsed->problem = scorefile::readMessage(parsed->fault);
-    return false;
 }
 
-// The most a backup copy takes of a malformed file when it cannot be linked.
-constexpr qint64 backupCopyLimit = 512 * 1024;
-
-// Keeps the malformed file `original` (open in `source`) under the first free backup name
-// before it is written over; never replaces a file that is there. A second name for the
-// same bytes keeps them whole without reading them: the save that follows puts a new file
-// in place and leaves the old one under that name.
-Fault keepOriginal(ReadFile &source, const QString &original, QString *keptAs)
+// A name of the save's own form beside `target`: "<target>.dreb-game-save-XXXXXX.tmp".
+platformfile::NewFile::Created createOwn(platformfile::NewFile &file, const QString &target)
 {
-    const auto cannotKeep = [](int error) { return fault(Fault::Kind::CannotKeepOriginal, error); };
-    for (int number = 1; number <= scorefile::backupNamesMax; ++number) {
-        const QString name = scorefile::backupNameAt(number);
-        switch (platformfile::linkNew(original, name)) {
-        case platformfile::Linked::Ok:
-            *keptAs = name;
-            return Fault();
-        case platformfile::Linked::Taken:
-            continue;
-        case platformfile::Linked::Failed:
-            break;
-        }
-        // No hard link here (another file system, or one without links): a copy, but never
-        // more than a bounded amount, so a huge file cannot hold the game up.
-        platformfile::NewFile copy;
-        int error = 0;
-        switch (copy.create(name, QString(), &error)) {
-        case platformfile::NewFile::Created::Taken:
-            continue;
-        case platformfile::NewFile::Created::Failed:
-            return cannotKeep(error);
-        case platformfile::NewFile::Created::Ok:
-            break;
-        }
-        QByteArray bytes;
-        platformfile::clearError();
-        if (!source.rewind() || !source.readUpTo(backupCopyLimit, &bytes) || !copy.write(bytes) || !copy.finish())
-            return cannotKeep(errorNow());
-        *keptAs = name;
-        return Fault();
+    for (int attempt = 0;; ++attempt) {
+        QString random(6, Qt::Uninitialized);
+        constexpr char16_t letters[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+        for (QChar &c : random)
+            c = letters[QRandomGenerator::system()->bounded(62)];
+        const auto created = file.create(target + QStringLiteral(".dreb-game-save-") + random + QStringLiteral(".tmp"),
+                                         target);
+        if (created != platformfile::NewFile::Created::Taken || attempt == 100)
+            return created;
     }
+}
+
+Fault cannotKeep(SystemError error) { return fault(Fault::Kind::CannotKeepOriginal, error); }
+
+Fault allBackupNamesTaken()
+{
     // Every backup name is the player's: said as such, not as a system error number.
-    Fault taken = cannotKeep(0);
+    Fault taken = cannotKeep({});
     taken.detail = QStringLiteral("「%1」から「%2」までの名前がすべて使われています。")
                        .arg(scorefile::backupNameAt(1), scorefile::backupNameAt(scorefile::backupNamesMax));
     return taken;
+}
+
+// Keeps the malformed file `original` under the first free backup name before it is written
+// over; never replaces a file that is there. A second name for the same bytes keeps them whole
+// without reading them: the save that follows puts a new file in place and leaves the old one
+// under that name. Where there are no hard links, a copy.
+Fault keepOriginal(const QString &original, QString *keptAs)
+{
+    for (int number = 1; number <= scorefile::backupNamesMax; ++number) {
+        switch (platformfile::linkNew(original, scorefile::backupNameAt(number))) {
+        case platformfile::Named::Ok:
+            *keptAs = scorefile::backupNameAt(number);
+            return Fault();
+        case platformfile::Named::Taken:
+            continue;
+        case platformfile::Named::Failed:
+            return scorefile::keepByCopy(original, number, keptAs);
+        }
+    }
+    return allBackupNamesTaken();
 }
 
 // Writes `bytes` to a new file of the game's own name beside `target` and puts it in place of
@@ -306,25 +299,14 @@ Fault keepOriginal(ReadFile &source, const QString &original, QString *keptAs)
 Fault replaceWhole(const QString &target, const QByteArray &bytes)
 {
     platformfile::NewFile file;
-    for (int attempt = 0;; ++attempt) {
-        QString random(6, Qt::Uninitialized);
-        constexpr char16_t letters[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-        for (QChar &c : random)
-            c = letters[QRandomGenerator::system()->bounded(62)];
-        const QString name = target + QStringLiteral(".dreb-game-save-") + random + QStringLiteral(".tmp");
-        int error = 0;
-        const auto created = file.create(name, target, &error);
-        if (created == platformfile::NewFile::Created::Ok)
-            break;
-        if (created == platformfile::NewFile::Created::Failed || attempt == 100)
-            return fault(Fault::Kind::CannotWrite, error);
-    }
+    if (createOwn(file, target) != platformfile::NewFile::Created::Ok)
+        return fault(Fault::Kind::CannotWrite, lastError());
     platformfile::clearError();
     if (!file.write(bytes) || !file.finish())
-        return fault(Fault::Kind::CannotWrite, errorNow());
+        return fault(Fault::Kind::CannotWrite, lastError());
     if (!platformfile::replace(file.name(), target)) {
-        const int error = errorNow();
-        QFile::remove(file.name());
+        const SystemError error = lastError();
+        platformfile::removeMade(file.name());
         return fault(Fault::Kind::CannotWrite, error);
     }
     return Fault();
@@ -332,11 +314,45 @@ Fault replaceWhole(const QString &target, const QByteArray &bytes)
 
 } // namespace
 
+Fault scorefile::keepByCopy(const QString &original, int firstNumber, QString *keptAs)
+{
+    const Contents contents = platformfile::readWhole(original, copyLimit);
+    if (contents.opened != Contents::Opened::Ok)
+        return cannotKeep(contents.error);
+    if (!contents.whole) {
+        Fault tooLarge = cannotKeep({});
+        tooLarge.detail = QStringLiteral("元のファイルが大きすぎて（%1 MB を超えています）、コピーを作れません。")
+                              .arg(copyLimit / (1024 * 1024));
+        return tooLarge;
+    }
+    platformfile::NewFile copy;
+    if (createOwn(copy, original) != platformfile::NewFile::Created::Ok)
+        return cannotKeep(lastError());
+    platformfile::clearError();
+    if (!copy.write(contents.bytes) || !copy.finish())
+        return cannotKeep(lastError());
+    for (int number = std::max(firstNumber, 1); number <= backupNamesMax; ++number) {
+        switch (platformfile::renameNew(copy.name(), backupNameAt(number))) {
+        case platformfile::Named::Ok:
+            *keptAs = backupNameAt(number);
+            return Fault();
+        case platformfile::Named::Taken:
+            continue;
+        case platformfile::Named::Failed: {
+            const SystemError error = lastError();
+            platformfile::removeMade(copy.name());
+            return cannotKeep(error);
+        }
+        }
+    }
+    platformfile::removeMade(copy.name());
+    return allBackupNamesTaken();
+}
+
 Parsed ReadScoreFile()
 {
-    ReadFile file;
     Parsed parsed;
-    readInto(file, &parsed);
+    readInto(scorefile::fileName, &parsed);
     return parsed;
 }
 
@@ -345,35 +361,63 @@ Written WriteScoreFile(const std::function<void(ScoreTable &)> &change)
     Written written;
     const QString target = platformfile::resolved(scorefile::fileName);
     const QString folder = QFileInfo(target).absolutePath();
+    // Nothing is written: what is told comes with the file as it is.
+    const auto refuse = [&written](Fault why) {
+        written.read = ReadScoreFile();
+        if (!written.read.fault.unreadable())
+            written.fault = why;
+        return written;
+    };
+
+    // A file the player or a teacher marked read-only is meant to stay as it is; nothing
+    // beside it is made either, not even the lock.
+    if (platformfile::isReadOnly(target))
+        return refuse(fault(Fault::Kind::ReadOnly));
 
     // Two copies of the game in one folder each read, add their score and write: one at a
-    // time, or the later would write over the earlier one's score. Where no lock can be made
-    // at all (a read-only folder, a full disk), nothing can be written either, and the save
-    // goes on to say why.
+    // time, or the later would write over the earlier one's score. No save goes ahead without
+    // the lock. Where none can be made at all (a read-only folder, a full disk), no new file
+    // could be written either, and the player is told why.
     platformfile::Lock lock;
-    if (lock.lock(folder + u'/' + scorefile::lockName, scorefile::lockWaitMs) == platformfile::Lock::Result::Busy) {
-        written.read = ReadScoreFile();
-        written.fault = fault(Fault::Kind::Busy);
-        return written;
+    switch (lock.lock(folder + u'/' + scorefile::lockName, scorefile::lockWaitMs)) {
+    case platformfile::Lock::Result::Locked:
+        break;
+    case platformfile::Lock::Result::Busy:
+        return refuse(fault(Fault::Kind::Busy));
+    case platformfile::Lock::Result::Taken:
+        return refuse(fault(Fault::Kind::LockTaken));
+    case platformfile::Lock::Result::Failed:
+        return refuse(fault(Fault::Kind::CannotWrite, lastError()));
     }
 
-    platformfile::removeOwnFiles(folder, [name = QFileInfo(target).fileName()](QStringView entry) {
-        return scorefile::isSaveLeftover(entry, name);
+    platformfile::removeLeftovers(folder, [name = QFileInfo(target).fileName()](QStringView entry) {
+        return scorefile::isSaveLeftover(entry, name, platformfile::nameCase());
     });
 
     // Read again just before the write: another copy may have saved while this one asked
     // for a name.
-    ReadFile original;
-    const bool read = readInto(original, &written.read);
+    bool readOnly = false;
+    readInto(target, &written.read, &readOnly);
     if (written.read.fault.unreadable())
         return written;
+    if (readOnly) {
+        written.fault = fault(Fault::Kind::ReadOnly);
+        return written;
+    }
     ScoreTable table = written.read.table;
     change(table);
-    if (read && written.read.fault.failed()) {
-        written.fault = keepOriginal(original, target, &written.keptAs);
+    written.changed = true;
+    if (written.read.existed && written.read.fault.failed()) {
+        written.fault = keepOriginal(target, &written.keptAs);
         if (written.fault.failed())
             return written;
     }
     written.fault = replaceWhole(target, scorefile::toBytes(table));
+    // The original is still there, unchanged: a backup of it would only be clutter, and would
+    // take the name the next save's backup should have.
+    if (written.fault.failed() && !written.keptAs.isEmpty()) {
+        platformfile::removeMade(written.keptAs);
+        written.keptAs.clear();
+    }
     return written;
 }

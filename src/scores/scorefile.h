@@ -3,6 +3,8 @@
 
 #pragma once
 
+#include "scores/systemerror.h"
+
 #include <QByteArray>
 #include <QString>
 #include <array>
@@ -32,12 +34,17 @@ constexpr int backupNamesMax = 999;
 // Beside the file: while one copy of the game saves, another waits for it.
 inline const QString lockName = QStringLiteral("Dreb-得点.DAT.dreb-game-lock");
 // A save writes "<file>.dreb-game-save-XXXXXX.tmp" beside the file and renames it into place;
-// only a save killed half-way leaves one, and the next save clears names of that form alone.
-bool isSaveLeftover(QStringView name, QStringView of);
+// a backup copy is written under such a name too, and given its own name only when whole.
+// Only a save killed half-way leaves one, and the next save clears names of that form alone,
+// compared as the system compares names.
+bool isSaveLeftover(QStringView name, QStringView of, Qt::CaseSensitivity cs = Qt::CaseSensitive);
 // A score file is a few hundred bytes; nothing past this is read.
 inline constexpr qint64 readLimit = 64 * 1024;
 // Keeps the file of 15 names far below readLimit, so what is written can be read back.
 inline constexpr int nameLimit = 1000;
+// Where a malformed file cannot be kept by a second name, it is copied whole, or not at all
+// when it is larger than this: the copy never cuts it.
+inline constexpr qint64 copyLimit = 4 * 1024 * 1024;
 
 // " 120 ", " 0 ", "-35 " (without the line end).
 QByteArray scoreLine(qint32 score);
@@ -56,10 +63,12 @@ struct Fault
         Malformed,          // read, but not a good score file: `detail` says how
         CannotKeepOriginal, // a malformed original could not be kept under a backup name
         CannotWrite,        // the new file could not be written
+        ReadOnly,           // the file is marked read-only: kept as it is
         Busy,               // another copy of the game kept saving for longer than we wait
+        LockTaken,          // the lock's name is taken by something no copy can lock
     };
     Kind kind = Kind::None;
-    int error = 0;  // the system's error number, 0 when there is none
+    SystemError error; // the system's, when there is one
     QString detail; // Malformed: what is wrong, in words for the player
 
     bool failed() const { return kind != Kind::None; }
@@ -82,7 +91,14 @@ struct Written
     Parsed read;    // the file as it was just before the write
     Fault fault;    // why nothing was written; None when it was
     QString keptAs; // the name a malformed original was kept under, when it was
+    bool changed = false; // `change` ran on the table read under the lock
 };
+
+// Keeps `original` under the first free backup name by a copy, as a save does where the file
+// system has no hard links. Written under a name of the save's own form and renamed only when
+// whole and on the disk, so a kill never leaves half a backup; a file larger than copyLimit is
+// not copied at all.
+Fault keepByCopy(const QString &original, int firstNumber, QString *keptAs);
 
 // How long a save waits for another copy of the game to finish its own.
 inline constexpr int lockWaitMs = 5000;
@@ -94,15 +110,16 @@ scorefile::Parsed ReadScoreFile();
 // Saves a table made from the file as it stands now: while holding the lock against other
 // copies of the game, reads the file again, lets `change` enter this game's score into that
 // table, and replaces the file with it in one step, after keeping a malformed original under
-// a backup name. A file that cannot be read at all is not written over.
+// a backup name. Nothing is written without the lock, over a file that cannot be read at all,
+// or over one marked read-only; a save that fails leaves the folder as it found it.
 scorefile::Written WriteScoreFile(const std::function<void(ScoreTable &)> &change);
 
 // Messages for the player about the file (scores/filemessages.cpp). Each says what went
 // wrong, with the reason in Japanese, and what follows from it.
 namespace scorefile {
 
-// Why the system refused, from its error number: one sentence.
-QString reasonFor(int error);
+// Why the system refused: one sentence.
+QString reasonFor(SystemError error);
 // A read on its own: the ranking window from the menu, or a game on Easy.
 QString readMessage(const Fault &read);
 

@@ -1,18 +1,23 @@
 // SPDX-FileCopyrightText: The Dreb Game developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The score file's calls to the system on Windows, behind the same functions as posixfile.cpp.
-// Names go to the wide-character calls: the file's name is Japanese, and the ANSI code page of
-// a Windows of another language cannot spell it. Errors are GetLastError's codes, which
-// reasonFor tells in Japanese through windowsReasonFor.
+// The score file's calls to the system on Windows, in the order of platformfile.h;
+// posixfile.cpp is the same for POSIX systems. Names go to the wide-character calls: the
+// file's name is Japanese, and the ANSI code page of a Windows of another language cannot
+// spell it. Errors are GetLastError's codes.
+//
+// The tests run under Wine, whose file semantics are not Windows' in several places (it
+// keeps no delete-pending state, lets a read-only file be replaced, and no scanner holds files
+// there). So every step below rests on what Windows documents for the call, said beside it,
+// and on primitives that behave alike on both.
 #include "scores/platformfile.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 
 #include <algorithm>
-#include <memory>
 #include <aclapi.h>
 #include <windows.h>
 
@@ -40,8 +45,8 @@ bool isOpen(qintptr handle) { return handleOf(handle) != INVALID_HANDLE_VALUE; }
 
 bool isFolderOrDevice(DWORD attributes) { return attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE); }
 
-// Others may go on reading, and renaming or replacing the file, while it is open here: an open
-// file must never be what stops another copy of the game from saving.
+// Others may go on reading, and renaming or replacing the file, while it is open here for a
+// read: an open file must never be what stops another copy of the game from saving.
 constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // Keeps the last error across a clean-up whose own failures do not matter.
@@ -54,116 +59,73 @@ private:
     DWORD m_error = GetLastError();
 };
 
-// True when the current user owns `path`. Unknown counts as no: the file then stays.
-bool ownedByMe(const std::wstring &path)
-{
-    PSID owner = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
-                              nullptr, &descriptor)
-        != ERROR_SUCCESS)
-        return false;
-    bool mine = false;
-    HANDLE token = nullptr;
-    if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
-        alignas(TOKEN_USER) char buffer[256];
-        DWORD size = 0;
-        if (GetTokenInformation(token, TokenUser, buffer, sizeof buffer, &size))
-            mine = owner && EqualSid(owner, reinterpret_cast<TOKEN_USER *>(buffer)->User.Sid);
-        CloseHandle(token);
-    }
-    LocalFree(descriptor);
-    return mine;
-}
+bool exists(const std::wstring &path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 } // namespace
 
-int errorNow() { return int(GetLastError()); }
+SystemError lastError() { return SystemError::windows(GetLastError()); }
 
 void clearError() { SetLastError(ERROR_SUCCESS); }
 
-int notAFileError() { return ERROR_DIRECTORY; }
+SystemError notAFileError() { return SystemError::windows(ERROR_DIRECTORY); }
 
-namespace {
+Qt::CaseSensitivity nameCase() { return Qt::CaseInsensitive; }
 
-// The file's bytes, read whole at open: on Windows a file that is open cannot be replaced
-// (MoveFileEx says "access denied" while any handle is open, FILE_SHARE_DELETE or not), and
-// a save replaces the very file it has just read. ReadFile's handle points to this.
-struct ReadBytes
+Contents readWhole(const QString &name, qint64 limit)
 {
-    QByteArray bytes;
-    qsizetype at = 0;
-};
-
-// More than any caller reads of a score file (a backup copy takes 512 KiB at most).
-constexpr DWORD readCap = 1024 * 1024;
-
-ReadBytes *bytesOf(qintptr handle) { return reinterpret_cast<ReadBytes *>(handle); }
-
-} // namespace
-
-ReadFile::~ReadFile()
-{
-    if (m_handle != -1)
-        delete bytesOf(m_handle);
-}
-
-ReadFile::Opened ReadFile::open(const QString &name, int *error)
-{
-    const HANDLE h = CreateFileW(wide(name).c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+    Contents contents;
+    const std::wstring path = wide(name);
+    const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                 nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        const DWORD why = GetLastError();
-        if (why == ERROR_FILE_NOT_FOUND)
-            return Opened::Missing;
+        contents.error = lastError();
+        if (contents.error.code == ERROR_FILE_NOT_FOUND)
+            return contents; // Missing
         // A folder cannot be opened as a file, and says "access denied": tell it apart.
-        const DWORD attributes = GetFileAttributesW(wide(name).c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && isFolderOrDevice(attributes))
-            return Opened::NotRegular;
-        *error = int(why);
-        return Opened::Failed;
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        contents.opened = attributes != INVALID_FILE_ATTRIBUTES && isFolderOrDevice(attributes)
+                              ? Contents::Opened::NotRegular
+                              : Contents::Opened::Failed;
+        return contents;
     }
     BY_HANDLE_FILE_INFORMATION info;
     if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info)
         || isFolderOrDevice(info.dwFileAttributes)) {
         CloseHandle(h);
-        return Opened::NotRegular;
+        contents.opened = Contents::Opened::NotRegular;
+        return contents;
     }
-    // As much as the file holds, up to the cap: a score file is a few hundred bytes.
+    contents.readOnly = info.dwFileAttributes & FILE_ATTRIBUTE_READONLY;
+    // As much as the file holds, and one byte more to tell whether it holds more than the limit.
     const quint64 size = (quint64(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
-    const DWORD want = DWORD(std::min<quint64>(size, readCap));
-    auto read = std::make_unique<ReadBytes>();
-    read->bytes.resize(want);
-    DWORD total = 0;
+    const qint64 want = qint64(std::min<quint64>(size + 1, quint64(limit) + 1));
+    contents.bytes.resize(qsizetype(want));
+    qint64 total = 0;
     while (total < want) {
         DWORD n = 0;
-        if (!::ReadFile(h, read->bytes.data() + total, want - total, &n, nullptr)) {
-            *error = int(GetLastError());
+        if (!::ReadFile(h, contents.bytes.data() + total, DWORD(std::min<qint64>(want - total, 1 << 20)), &n, nullptr)) {
+            contents.error = lastError();
             CloseHandle(h);
-            return Opened::Failed;
+            contents.bytes.clear();
+            contents.opened = Contents::Opened::Failed;
+            return contents;
         }
         if (n == 0)
             break;
         total += n;
     }
     CloseHandle(h);
-    read->bytes.truncate(total);
-    m_handle = reinterpret_cast<qintptr>(read.release());
-    return Opened::Ok;
+    contents.whole = total <= limit;
+    contents.bytes.truncate(qsizetype(std::min(total, limit)));
+    contents.opened = Contents::Opened::Ok;
+    return contents;
 }
 
-bool ReadFile::readUpTo(qint64 limit, QByteArray *bytes)
+bool isReadOnly(const QString &name)
 {
-    ReadBytes *read = bytesOf(m_handle);
-    *bytes = read->bytes.mid(read->at, qsizetype(std::min<qint64>(limit, read->bytes.size() - read->at)));
-    read->at += bytes->size();
-    return true;
-}
-
-bool ReadFile::rewind()
-{
-    bytesOf(m_handle)->at = 0;
-    return true;
+    const DWORD attributes = GetFileAttributesW(wide(name).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && !isFolderOrDevice(attributes)
+           && (attributes & FILE_ATTRIBUTE_READONLY);
 }
 
 NewFile::~NewFile()
@@ -175,17 +137,19 @@ NewFile::~NewFile()
         DeleteFileW(wide(m_name).c_str());
 }
 
-NewFile::Created NewFile::create(const QString &name, const QString &like, int *error)
+NewFile::Created NewFile::create(const QString &name, const QString &like)
 {
-    // Windows keeps a file's permissions in the folder's inherited access list, which a new
-    // file gets as it is made; of the old file's own, only "read-only" would carry over, and
-    // a read-only file cannot be replaced anyway.
+    // Windows keeps a file's permissions in its access list, which a new file inherits from
+    // the folder as it is made; replace() gives it the old file's own before it takes its place.
     Q_UNUSED(like);
-    const HANDLE h = CreateFileW(wide(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                 CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    // CREATE_NEW fails with ERROR_FILE_EXISTS where the name is taken, a link included. No
+    // FILE_SHARE_DELETE: while the handle is open, Windows refuses every open that asks for
+    // delete access, DeleteFileW's among them (CreateFileW, dwShareMode), so nothing can remove
+    // the file mid-write. Readers (a virus scanner) are let in.
+    const HANDLE h = CreateFileW(wide(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD why = GetLastError();
-        *error = int(why);
         return why == ERROR_FILE_EXISTS || why == ERROR_ALREADY_EXISTS ? Created::Taken : Created::Failed;
     }
     m_handle = toHandle(h);
@@ -193,27 +157,25 @@ NewFile::Created NewFile::create(const QString &name, const QString &like, int *
     return Created::Ok;
 }
 
-bool NewFile::write(QByteArrayView bytes)
+namespace detail {
+
+qint64 writeSome(qintptr handle, const char *data, qint64 size)
 {
-    const char *data = bytes.data();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const DWORD chunk = DWORD(std::min<qsizetype>(left, 1 << 20));
-        DWORD n = 0;
-        if (!WriteFile(handleOf(m_handle), data, chunk, &n, nullptr))
-            return false;
-        if (n == 0) {
-            SetLastError(ERROR_DISK_FULL);
-            return false;
-        }
-        data += n;
-        left -= n;
+    DWORD n = 0;
+    if (!WriteFile(handleOf(handle), data, DWORD(std::min<qint64>(size, 1 << 20)), &n, nullptr))
+        return -1;
+    if (n == 0) {
+        SetLastError(ERROR_DISK_FULL);
+        return -1;
     }
-    return true;
+    return n;
 }
+
+} // namespace detail
 
 bool NewFile::finish()
 {
+    // FlushFileBuffers returns once the file's data and metadata are on the device.
     if (!FlushFileBuffers(handleOf(m_handle)))
         return false;
     const bool closed = CloseHandle(handleOf(m_handle));
@@ -224,116 +186,196 @@ bool NewFile::finish()
     return true;
 }
 
-Lock::~Lock()
-{
-    if (!isOpen(m_handle))
-        return;
-    const KeepError keep;
-    // Opened to be deleted on close: the file goes with the last handle, and a copy that opens
-    // it meanwhile is refused and tries again.
-    CloseHandle(handleOf(m_handle));
-}
+namespace detail {
 
-Lock::Result Lock::lock(const QString &name, int waitMs)
+// The lock file stays in the folder for good; it is never deleted, and never opened
+// delete-on-close. On Windows a file that is deleted, or whose delete-on-close handle is
+// closed, while another handle still has it open stays "delete pending" until that last
+// handle goes: every open of the name meanwhile fails with ERROR_ACCESS_DENIED, as does
+// GetFileAttributesW (DeleteFileW, FILE_FLAG_DELETE_ON_CLOSE). A copy of the game would then
+// read the lock of another as a folder it cannot write in. A file that stays has no such state.
+Try tryLock(const QString &name, qintptr *handle)
 {
     const std::wstring path = wide(name);
-    QDeadlineTimer deadline(waitMs);
-    DWORD pause = 10;
-    for (;;) {
-        // Not through a link: FILE_FLAG_OPEN_REPARSE_POINT opens the link itself.
-        const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, shareAll, nullptr, OPEN_ALWAYS,
-                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT,
-                                     nullptr);
-        DWORD why = GetLastError();
-        if (h != INVALID_HANDLE_VALUE) {
-            OVERLAPPED at{};
-            if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
-                m_handle = toHandle(h);
-                m_name = name;
-                return Result::Locked;
-            }
-            why = GetLastError();
-            CloseHandle(h);
-        }
-        // Held by another copy, or its file on the way out (a delete pending says "access
-        // denied", where a read-only folder, with no such file, says it too): wait and try again.
-        const bool goingAway = why == ERROR_ACCESS_DENIED && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
-        if (why != ERROR_LOCK_VIOLATION && why != ERROR_SHARING_VIOLATION && !goingAway) {
-            SetLastError(why);
-            return Result::Failed;
-        }
-        const qint64 left = deadline.remainingTime();
-        if (left == 0)
-            return why == ERROR_LOCK_VIOLATION ? Result::Busy : Result::Failed;
-        Sleep(DWORD(std::min<qint64>(pause, left)));
-        pause = std::min<DWORD>(pause * 2, 200);
+    // No FILE_SHARE_DELETE, so no one can delete or rename it while a copy holds it open.
+    // FILE_FLAG_OPEN_REPARSE_POINT opens a link itself, never what it leads to; it is then
+    // refused below.
+    const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                 nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD why = GetLastError();
+        // A program that opened the file sharing nothing (a scanner's look): for a moment.
+        if (why == ERROR_SHARING_VIOLATION)
+            return Try::Again;
+        // Something is there that cannot be opened as a lock (a folder, another user's or a
+        // read-only file): no copy could lock it, so none may save unlocked either. With nothing
+        // there, the folder itself takes no new file, and the save could not write one.
+        if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+            return Try::Taken;
+        const DWORD missing = GetLastError();
+        if (missing != ERROR_FILE_NOT_FOUND && missing != ERROR_PATH_NOT_FOUND)
+            return Try::Again; // deleted by some other program, and still held by it
+        SetLastError(why);
+        return Try::Failed;
     }
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info)
+        || (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT))) {
+        CloseHandle(h);
+        return Try::Taken;
+    }
+    // A byte range lock is the handle's: another copy's LockFileEx on its own handle fails
+    // with ERROR_LOCK_VIOLATION while this one holds it, and the system releases it when the
+    // process ends, however it ends (LockFileEx).
+    OVERLAPPED at{};
+    if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+        const DWORD why = GetLastError();
+        CloseHandle(h);
+        SetLastError(why);
+        return why == ERROR_LOCK_VIOLATION ? Try::Held : Try::Failed;
+    }
+    *handle = toHandle(h);
+    return Try::Locked;
 }
 
-bool isRegularOrMissing(const QString &name)
+void unlock(qintptr handle, const QString &)
 {
-    const DWORD attributes = GetFileAttributesW(wide(name).c_str());
-    return attributes == INVALID_FILE_ATTRIBUTES || !isFolderOrDevice(attributes);
+    const KeepError keep;
+    // Let go of at once: Windows also drops the lock when the handle closes, but only "depending
+    // on available system resources" (LockFileEx), and a waiting copy should not wait for that.
+    OVERLAPPED at{};
+    UnlockFileEx(handleOf(handle), 0, 1, 0, &at);
+    CloseHandle(handleOf(handle));
 }
 
-QString resolved(const QString &name)
-{
-    const QFileInfo info(name);
-    if (!info.isSymbolicLink())
-        return info.absoluteFilePath();
-    // A link to a file not made yet is followed as far as it goes.
-    const QString canonical = info.canonicalFilePath();
-    return canonical.isEmpty() ? info.symLinkTarget() : canonical;
-}
+} // namespace detail
 
-Linked linkNew(const QString &target, const QString &name)
+Named linkNew(const QString &target, const QString &name)
 {
     // FAT and exFAT (a USB stick) have no hard links: Failed, and the caller copies instead.
     if (CreateHardLinkW(wide(name).c_str(), wide(target).c_str(), nullptr))
-        return Linked::Ok;
+        return Named::Ok;
     const DWORD why = GetLastError();
-    return why == ERROR_ALREADY_EXISTS || why == ERROR_FILE_EXISTS ? Linked::Taken : Linked::Failed;
+    return why == ERROR_ALREADY_EXISTS || why == ERROR_FILE_EXISTS ? Named::Taken : Named::Failed;
 }
+
+Named renameNew(const QString &from, const QString &to)
+{
+    // Without MOVEFILE_REPLACE_EXISTING, MoveFileExW fails where the new name is taken, and
+    // MOVEFILE_WRITE_THROUGH returns only once the rename is on the disk.
+    if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_WRITE_THROUGH))
+        return Named::Ok;
+    const DWORD why = GetLastError();
+    return why == ERROR_ALREADY_EXISTS || why == ERROR_FILE_EXISTS ? Named::Taken : Named::Failed;
+}
+
+namespace {
+
+// Gives the new file `to`'s attributes and access list, as ReplaceFileW would. ReplaceFileW
+// itself is not used: where it fails half-way it can leave the replaced file under no name at
+// all (ERROR_UNABLE_TO_MOVE_REPLACEMENT), and the score file must never go missing.
+void takeOnLook(const std::wstring &from, const std::wstring &to)
+{
+    const DWORD attributes = GetFileAttributesW(to.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return; // the first save: nothing to keep
+    const DWORD kept = attributes
+                       & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE
+                          | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
+    SetFileAttributesW(from.c_str(), kept ? kept : FILE_ATTRIBUTE_NORMAL);
+    // The access list as the player or an administrator set it. Set unprotected, Windows drops
+    // the inherited entries of the list given and inherits them anew from the folder, which is
+    // the same folder (SetNamedSecurityInfoW); a protected list is kept as it is. This is a
+    // courtesy: where it fails, the file has the folder's list, as any new file there would,
+    // and the score is not lost over it.
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(to.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
+                              &descriptor)
+        != ERROR_SUCCESS)
+        return;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    if (GetSecurityDescriptorControl(descriptor, &control, &revision)) {
+        const SECURITY_INFORMATION protection = (control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                                              : UNPROTECTED_DACL_SECURITY_INFORMATION;
+        SetNamedSecurityInfoW(const_cast<wchar_t *>(from.c_str()), SE_FILE_OBJECT,
+                              DACL_SECURITY_INFORMATION | protection, nullptr, nullptr, dacl, nullptr);
+    }
+    LocalFree(descriptor);
+}
+
+// After the tries: whether another program holds `path` open. Opening it for delete access
+// fails with ERROR_SHARING_VIOLATION when a handle is open without FILE_SHARE_DELETE; when it
+// succeeds, this user may delete the file, so a refused replace came from a handle held open
+// (Windows will not rename over a file that has open handles), not from its permissions.
+bool heldByAnotherProgram(const std::wstring &path)
+{
+    const HANDLE probe = CreateFileW(path.c_str(), DELETE, shareAll, nullptr, OPEN_EXISTING,
+                                     FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (probe == INVALID_HANDLE_VALUE)
+        return GetLastError() == ERROR_SHARING_VIOLATION;
+    CloseHandle(probe);
+    return true;
+}
+
+} // namespace
 
 bool replace(const QString &from, const QString &to)
 {
-    // One step, and on the disk when it returns. A virus scanner or an indexer that has just
-    // opened the new file for a look keeps it from being renamed for a moment: a few tries.
     const std::wstring source = wide(from), target = wide(to);
-    // A file the player made read-only stays as it is. Windows refuses to replace it; Wine
-    // does not, so it is asked here.
-    const DWORD attributes = GetFileAttributesW(target.c_str());
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
+    // Windows refuses to replace a read-only file (MoveFileExW gives ERROR_ACCESS_DENIED);
+    // Wine does not. The save checks before it writes anything; this is the last guard.
+    if (isReadOnly(to)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return false;
     }
-    for (int attempt = 0;; ++attempt) {
+    takeOnLook(source, target);
+    // One step, and on the disk when it returns (MOVEFILE_WRITE_THROUGH). A virus scanner, an
+    // indexer or a sync client that has just opened either file for a look keeps it from being
+    // renamed for a moment: tries for a few seconds, backing off, before the score is given up.
+    const QDeadlineTimer deadline(4000);
+    DWORD pause = 25;
+    for (;;) {
         if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return true;
         const DWORD why = GetLastError();
-        if ((why != ERROR_SHARING_VIOLATION && why != ERROR_ACCESS_DENIED) || attempt == 10)
+        if (why != ERROR_SHARING_VIOLATION && why != ERROR_ACCESS_DENIED)
             return false;
-        Sleep(20);
-        SetLastError(why);
+        if (deadline.hasExpired()) {
+            const bool held = heldByAnotherProgram(target) || heldByAnotherProgram(source);
+            SetLastError(held ? ERROR_SHARING_VIOLATION : why);
+            return false;
+        }
+        QThread::msleep(std::min<qint64>(pause, std::max<qint64>(deadline.remainingTime(), 1)));
+        pause = std::min<DWORD>(pause * 2, 500);
     }
 }
 
-void removeOwnFiles(const QString &folder, const std::function<bool(QStringView)> &matches)
+void removeMade(const QString &name)
 {
-    const QString base = QDir::toNativeSeparators(folder) + u'\\';
+    const KeepError keep;
+    DeleteFileW(wide(name).c_str());
+}
+
+void removeLeftovers(const QString &folder, const std::function<bool(QStringView)> &matches)
+{
+    // Whoever made them: a leftover of the game's own form is only ever removed while this
+    // copy holds the lock, and no copy writes one without holding it, so every such file is
+    // what a killed save left. Files on FAT and exFAT have no owner to ask, and those an
+    // elevated run made belong to the Administrators group, not to the player.
+    std::wstring base = wide(folder);
+    if (!base.empty() && base.back() != L'\\')
+        base += L'\\';
     WIN32_FIND_DATAW entry;
-    const HANDLE search = FindFirstFileW((base + u'*').toStdWString().c_str(), &entry);
+    const HANDLE search = FindFirstFileW((base + L'*').c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE)
         return;
     do {
         // Regular files only: a folder, a link or a junction of such a name stays.
         const DWORD kept = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT;
-        const QString name = QString::fromWCharArray(entry.cFileName);
-        if (!(entry.dwFileAttributes & kept) && matches(name)) {
-            const std::wstring path = (base + name).toStdWString();
-            if (ownedByMe(path))
-                DeleteFileW(path.c_str());
-        }
+        if (!(entry.dwFileAttributes & kept) && matches(QString::fromWCharArray(entry.cFileName)))
+            DeleteFileW((base + entry.cFileName).c_str());
     } while (FindNextFileW(search, &entry));
     FindClose(search);
 }

@@ -306,12 +306,12 @@ void TestFaults::scoreNameTakenByNoFile()
     QVERIFY2(!cost.blocked, "the game's end waited on the FIFO: the window would be frozen");
     QVERIFY2(cost.bytesRead < slack, qPrintable(QString::number(cost.bytesRead)));
     QCOMPARE(m_services->dialogs.boxes.size(), 1); // no name box
-    expectOneMessage(scorefile::reasonFor(EISDIR), QStringLiteral("今回の得点は記録されていません。"));
+    expectOneMessage(scorefile::reasonFor(SystemError::posix(EISDIR)), QStringLiteral("今回の得点は記録されていません。"));
 
     cost = run([&] { openRanking(); }, fifo);
     QVERIFY2(!cost.blocked, "the ranking window waited on the FIFO: the window would be frozen");
     QVERIFY2(cost.bytesRead < slack, qPrintable(QString::number(cost.bytesRead)));
-    expectOneMessage(scorefile::reasonFor(EISDIR));
+    expectOneMessage(scorefile::reasonFor(SystemError::posix(EISDIR)));
     QCOMPARE(fileType(name, false), typeBefore);
     if (kind == "link to a directory")
         QVERIFY(QDir(QStringLiteral("elsewhere")).isEmpty());
@@ -396,7 +396,7 @@ void TestFaults::storedScoresOutliveAFailedWrite()
         QCOMPARE(game.exitCode(), 1);
         QCOMPARE(said.count(QStringLiteral("error: ")), 1);
         QVERIFY2(said.contains(scorefile::fileName), qPrintable(said));
-        QVERIFY2(said.contains(scorefile::reasonFor(EFBIG)), qPrintable(said));
+        QVERIFY2(said.contains(scorefile::reasonFor(SystemError::posix(EFBIG))), qPrintable(said));
     } else {
         // A score above every stored one, so a name is asked unless the file cannot be read.
         const Cost cost = run([&] { endGame(5000); });
@@ -411,13 +411,13 @@ void TestFaults::storedScoresOutliveAFailedWrite()
                                         {QStringLiteral("score file without read permission"), EACCES}};
         if (fault == "score file without read permission") {
             QCOMPARE(m_services->dialogs.boxes.size(), 1); // no name box
-            expectOneMessage(QStringLiteral("読み込めませんでした。") + scorefile::reasonFor(EACCES),
+            expectOneMessage(QStringLiteral("読み込めませんでした。") + scorefile::reasonFor(SystemError::posix(EACCES)),
                              QStringLiteral("今回の得点は記録されていません。"));
             openRanking();
-            expectOneMessage(scorefile::reasonFor(EACCES));
+            expectOneMessage(scorefile::reasonFor(SystemError::posix(EACCES)));
             QCOMPARE(::chmod(native(path).constData(), 0644), 0);
         } else {
-            expectOneMessage(QStringLiteral("書き込めませんでした。") + scorefile::reasonFor(error.value(fault)),
+            expectOneMessage(QStringLiteral("書き込めませんでした。") + scorefile::reasonFor(SystemError::posix(error.value(fault))),
                              QStringLiteral("今回の得点は記録されていません。これまでの記録はそのまま残っています。"));
         }
     }

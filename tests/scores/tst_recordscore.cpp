@@ -271,6 +271,25 @@ void TestRecordScore::gameEndTellsOnceAboutTheScoreFile_data()
         << QStringLiteral("得点記録ファイル「Dreb-得点.DAT」に書き込めませんでした。"
                           "このファイルまたはフォルダーにアクセスする権限がありません。\r\n"
                           "今回の得点は記録されていません。");
+    QTest::newRow("a read-only score file, the score enters: the file is kept as it is")
+        << "read-only file" << 1000 << true
+        << QStringLiteral("得点記録ファイル「Dreb-得点.DAT」は読み取り専用になっているため、書き換えませんでした。\r\n"
+                          "今回の得点は記録されていません。これまでの記録はそのまま残っています。");
+    QTest::newRow("a read-only score file, the score stays out: nothing to tell")
+        << "read-only file" << 50 << false << QString();
+    QTest::newRow("the lock's name taken by a folder: nothing written")
+        << "lock folder" << 1000 << true
+        << QStringLiteral("得点記録ファイル「Dreb-得点.DAT」に書き込めませんでした。同じフォルダーの"
+                          "「Dreb-得点.DAT.dreb-game-lock」が Dreb Game の使えるファイルではないため、"
+                          "ほかに起動している Dreb Game と順番に書き込むことができません。\r\n"
+                          "今回の得点は記録されていません。これまでの記録はそのまま残っています。\r\n"
+                          "この名前のフォルダーなどを移すか名前を変えると、得点を記録できるようになります。");
+    // The backup made before the write is removed again: no backup is named or left.
+    QTest::newRow("a one-line file and a write cut short: no backup left")
+        << "one line, file-size limit" << 1000 << true
+        << QStringLiteral("得点記録ファイル「Dreb-得点.DAT」の内容が正しくありません（1 行しかありません。34 行必要です）。\r\n"
+                          "得点記録ファイル「Dreb-得点.DAT」に書き込めませんでした。ファイルの大きさが上限を超えてしまいます。\r\n"
+                          "今回の得点は記録されていません。元のファイルはそのまま残っています。");
     QTest::newRow("a one-line file and a player's file under the backup name: the next name is used")
         << "one line, backup taken" << 1000 << true
         << QStringLiteral("得点記録ファイル「Dreb-得点.DAT」の内容が正しくありません（1 行しかありません。34 行必要です）。\r\n"
@@ -303,6 +322,10 @@ void TestRecordScore::gameEndTellsOnceAboutTheScoreFile()
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(fault.startsWith("one line") || fault == "cut after Normal" ? lines : storedBytes);
     }
+    if (fault == "read-only file")
+        QCOMPARE(::chmod(QFile::encodeName(scorefile::fileName).constData(), 0444), 0);
+    else if (fault == "lock folder")
+        QVERIFY(QDir().mkdir(scorefile::lockName));
     if (fault == "one line, backup taken") {
         QFile f(scorefile::backupName);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -317,7 +340,7 @@ void TestRecordScore::gameEndTellsOnceAboutTheScoreFile()
     rlimit oldLimit{};
     void (*oldHandler)(int) = nullptr;
     bool wasRoot = false;
-    if (fault == "file-size limit") {
+    if (fault.endsWith("file-size limit")) {
         // Past the limit a write fails with EFBIG (the signal it would also raise is ignored).
         oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         QVERIFY(::getrlimit(RLIMIT_FSIZE, &oldLimit) == 0);
@@ -330,7 +353,7 @@ void TestRecordScore::gameEndTellsOnceAboutTheScoreFile()
         wasRoot = ::geteuid() == 0 && ::seteuid(65534) == 0;
     }
     m_game->form.RecordScore();
-    if (fault == "file-size limit") {
+    if (fault.endsWith("file-size limit")) {
         ::setrlimit(RLIMIT_FSIZE, &oldLimit);
         std::signal(SIGXFSZ, oldHandler);
     } else if (fault.startsWith("read-only folder")) {
@@ -347,10 +370,11 @@ void TestRecordScore::gameEndTellsOnceAboutTheScoreFile()
             errors << box.text;
     }
     QCOMPARE(kinds.contains(QStringLiteral("input")), asked);
-    QCOMPARE(errors, QStringList{message});
+    QCOMPARE(errors, message.isEmpty() ? QStringList() : QStringList{message});
     QVERIFY(seen->opened);
-    if (fault == "folder" || fault == "file-size limit" || fault.startsWith("read-only folder")) {
+    if (fault == "folder" || fault.endsWith("file-size limit") || fault.startsWith("read-only") || fault == "lock folder") {
         QCOMPARE(readAll(scorefile::fileName), before);
+        QVERIFY(!QFile::exists(scorefile::backupName));
     } else if (fault == "one line, backup taken") {
         QCOMPARE(readAll(scorefile::backupName), players);
         QCOMPARE(readAll(scorefile::backupNameAt(2)), before);

@@ -16,6 +16,14 @@
 
 #ifdef Q_OS_WIN
 #include <windows.h>
+// after windows.h
+#include <aclapi.h>
+#include <sddl.h>
+#else
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -40,6 +48,40 @@ scorefile::Written saveTable(const ScoreTable &table)
 {
     return WriteScoreFile([&table](ScoreTable &t) { t = table; });
 }
+
+// The folder's entries. On Windows the lock file stays for good once made (winfile.cpp says
+// why): it is no leftover of a save.
+QStringList entries()
+{
+    QStringList names = QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+#ifdef Q_OS_WIN
+    names.removeAll(scorefile::lockName);
+#endif
+    return names;
+}
+
+QString gameEndMessageOf(const scorefile::Written &written)
+{
+    scorefile::GameEnd end;
+    end.read = written.read;
+    end.written = written;
+    end.asked = true;
+    end.entered = written.changed;
+    return scorefile::gameEndMessage(end);
+}
+
+// Marks `name` read-only as a player would: the read-only attribute, or no write bit.
+bool setReadOnly(const QString &name, bool on)
+{
+#ifdef Q_OS_WIN
+    return SetFileAttributesW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(name).utf16()),
+                              on ? FILE_ATTRIBUTE_READONLY : FILE_ATTRIBUTE_NORMAL);
+#else
+    return ::chmod(QFile::encodeName(name).constData(), on ? 0444 : 0644) == 0;
+#endif
+}
+
+const QByteArray malformed("no score file\r\n");
 
 ScoreTable otherTable()
 {
@@ -84,10 +126,19 @@ private slots:
     void savedBytesAreTheLinuxBuildsBytes();
     void faultsKeepTheOldFileWhole_data();
     void faultsKeepTheOldFileWhole();
+    void noSaveWithoutTheLock_data();
+    void noSaveWithoutTheLock();
+    void readOnlyScoreFileIsKeptAsItIs_data();
+    void readOnlyScoreFileIsKeptAsItIs();
     void malformedOriginalIsKeptAsBackup();
+    void backupCopyIsWholeOrNone_data();
+    void backupCopyIsWholeOrNone();
     void everyBackupNameTakenIsSaidInWords();
     void savesInAFolderPastTheOldPathLimit();
     void onlyTheGamesOwnLeftoversAreCleared();
+#ifdef Q_OS_WIN
+    void saveKeepsTheFilesAttributesAndAccessList();
+#endif
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -104,6 +155,7 @@ void TestSaveFaults::init()
 
 void TestSaveFaults::cleanup()
 {
+    setReadOnly(scorefile::fileName, false);
     QDir::setCurrent(m_startDir);
     m_dir.reset();
 }
@@ -121,63 +173,160 @@ void TestSaveFaults::savedBytesAreTheLinuxBuildsBytes()
 void TestSaveFaults::faultsKeepTheOldFileWhole_data()
 {
     QTest::addColumn<QString>("fault");
-    QTest::addColumn<QString>("reason"); // in the player's message; empty: any reason
+    QTest::addColumn<bool>("isMalformed"); // a backup is made before the write, and must go again
+    QTest::addColumn<QString>("reason");   // in the player's message
 
-    const QString inUse = QStringLiteral("ファイルがほかのプログラムで開かれています。");
-    QTest::newRow("a folder in the file's place") << "folder" << scorefile::reasonFor(platformfile::notAFileError());
+    QTest::newRow("a folder in the file's place")
+        << "folder" << false << scorefile::reasonFor(platformfile::notAFileError());
 #ifdef Q_OS_WIN
-    QTest::newRow("open in a program that shares nothing") << "held, no sharing" << inUse;
-    QTest::newRow("open in a program that lets others only read") << "held, read sharing" << QString();
-    QTest::newRow("a read-only file")
-        << "read-only" << QStringLiteral("このファイルまたはフォルダーにアクセスする権限がありません。");
+    // An editor, a virus scanner or a sync client that holds the file: Windows will not
+    // replace it, and the player is told so, not that permission is lacking.
+    const QString inUse = QStringLiteral("ファイルがほかのプログラムで開かれています。");
+    QTest::newRow("open in a program that shares nothing") << "held, no sharing" << false << inUse;
+    QTest::newRow("open in a program that lets others only read") << "held, read sharing" << false << inUse;
+    QTest::newRow("malformed, open in a program that lets others only read")
+        << "held, read sharing" << true << inUse;
+#else
+    const QString tooLarge = scorefile::reasonFor(SystemError::posix(EFBIG));
+    QTest::newRow("a write that fails half-way") << "file-size limit" << false << tooLarge;
+    QTest::newRow("malformed, a write that fails half-way") << "file-size limit" << true << tooLarge;
 #endif
 }
 
 void TestSaveFaults::faultsKeepTheOldFileWhole()
 {
     QFETCH(QString, fault);
+    QFETCH(bool, isMalformed);
     QFETCH(QString, reason);
 
-    const QByteArray before = linuxBytes();
+    const QByteArray before = isMalformed ? malformed : linuxBytes();
     if (fault == "folder")
         QVERIFY(QDir().mkdir(scorefile::fileName));
     else
         writeFile(scorefile::fileName, before);
-    scorefile::Written written;
-    {
+    // Twice: each failed save used to leave a backup of its own behind.
+    for (int save = 1; save <= 2; ++save) {
+        scorefile::Written written;
+        {
 #ifdef Q_OS_WIN
-        const QString name = QDir::current().absoluteFilePath(scorefile::fileName);
-        std::unique_ptr<HeldOpen> held;
-        if (fault == "held, no sharing")
-            held = std::make_unique<HeldOpen>(name, GENERIC_READ | GENERIC_WRITE, 0);
-        else if (fault == "held, read sharing")
-            held = std::make_unique<HeldOpen>(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ);
-        else if (fault == "read-only")
-            QVERIFY(SetFileAttributesW(reinterpret_cast<const wchar_t *>(name.utf16()), FILE_ATTRIBUTE_READONLY));
-        QVERIFY(!held || held->isOpen());
+            const QString name = QDir::current().absoluteFilePath(scorefile::fileName);
+            std::unique_ptr<HeldOpen> held;
+            if (fault == "held, no sharing")
+                held = std::make_unique<HeldOpen>(name, GENERIC_READ | GENERIC_WRITE, 0);
+            else if (fault == "held, read sharing")
+                held = std::make_unique<HeldOpen>(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ);
+            QVERIFY(!held || held->isOpen());
+            written = saveTable(otherTable());
+#else
+            rlimit old{};
+            const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+            if (fault == "file-size limit") {
+                QVERIFY(::getrlimit(RLIMIT_FSIZE, &old) == 0);
+                rlimit small = old;
+                small.rlim_cur = 100;
+                QVERIFY(::setrlimit(RLIMIT_FSIZE, &small) == 0);
+            }
+            written = saveTable(otherTable());
+            if (fault == "file-size limit")
+                ::setrlimit(RLIMIT_FSIZE, &old);
+            std::signal(SIGXFSZ, oldHandler);
 #endif
-        written = saveTable(otherTable());
-    }
-    QVERIFY(written.read.fault.failed() || written.fault.failed());
-    scorefile::GameEnd end;
-    end.read = written.read;
-    end.written = written;
-    end.asked = end.entered = true;
-    const QString message = scorefile::gameEndMessage(end);
-    QVERIFY2(message.contains(QStringLiteral("今回の得点は記録されていません。")), qPrintable(message));
-    if (!reason.isEmpty())
+        }
+        QVERIFY(written.read.fault.failed() || written.fault.failed());
+        QVERIFY(written.keptAs.isEmpty());
+        const QString message = gameEndMessageOf(written);
+        QVERIFY2(message.contains(QStringLiteral("今回の得点は記録されていません。")), qPrintable(message));
         QVERIFY2(message.contains(reason), qPrintable(message));
-    if (fault == "folder") {
-        QVERIFY(QFileInfo(scorefile::fileName).isDir());
-    } else {
-        QCOMPARE(readAll(scorefile::fileName), before);
-#ifdef Q_OS_WIN
-        SetFileAttributesW(reinterpret_cast<const wchar_t *>(scorefile::fileName.utf16()), FILE_ATTRIBUTE_NORMAL);
-#endif
+        // No backup was kept, and none is suggested.
+        QVERIFY2(!message.contains(scorefile::backupName), qPrintable(message));
+        if (fault == "folder")
+            QVERIFY(QFileInfo(scorefile::fileName).isDir());
+        else
+            QCOMPARE(readAll(scorefile::fileName), before);
+        // Nothing of the failed save is left beside it.
+        QCOMPARE(entries(), QStringList{scorefile::fileName});
     }
-    // Nothing of the failed save is left beside it.
-    QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+}
+
+void TestSaveFaults::noSaveWithoutTheLock_data()
+{
+    QTest::addColumn<QString>("taker");
+    QTest::newRow("a folder") << "folder";
+    QTest::newRow("a read-only file") << "read-only file";
+#ifndef Q_OS_WIN
+    QTest::newRow("a link") << "link";
+#endif
+}
+
+// The lock's name taken by something no copy of the game can lock: two copies could then save
+// at once and one score be lost, so none saves, and the player is told what to move.
+void TestSaveFaults::noSaveWithoutTheLock()
+{
+    QFETCH(QString, taker);
+    writeFile(scorefile::fileName, linuxBytes());
+    if (taker == "folder") {
+        QVERIFY(QDir().mkdir(scorefile::lockName));
+    } else if (taker == "read-only file") {
+#ifndef Q_OS_WIN
+        if (::geteuid() == 0)
+            QSKIP("as root a file's mode does not keep it from being opened");
+#endif
+        writeFile(scorefile::lockName, "the player's");
+        QVERIFY(setReadOnly(scorefile::lockName, true));
+    } else {
+        writeFile(QStringLiteral("elsewhere"), "the player's");
+        QVERIFY(QFile::link(QStringLiteral("elsewhere"), scorefile::lockName));
+    }
+    const scorefile::Written written = saveTable(otherTable());
+    if (taker == "read-only file")
+        setReadOnly(scorefile::lockName, false);
+    QCOMPARE(written.fault.kind, scorefile::Fault::Kind::LockTaken);
+    QVERIFY(!written.changed);
+    QCOMPARE(readAll(scorefile::fileName), linuxBytes());
+    const QString message = gameEndMessageOf(written);
+    for (const QString &said : {scorefile::lockName, QStringLiteral("今回の得点は記録されていません。"),
+                                QStringLiteral("名前を変えると、得点を記録できるようになります。")})
+        QVERIFY2(message.contains(said), qPrintable(message));
+    QVERIFY2(!message.contains(QStringLiteral("名前の入力中に")), qPrintable(message));
+    if (taker != "folder")
+        QCOMPARE(readAll(taker == "link" ? QStringLiteral("elsewhere") : scorefile::lockName), QByteArray("the player's"));
+}
+
+void TestSaveFaults::readOnlyScoreFileIsKeptAsItIs_data()
+{
+    QTest::addColumn<bool>("isMalformed");
+    QTest::newRow("a good file") << false;
+    QTest::newRow("a malformed file") << true;
+}
+
+// A player or a teacher who marks the file read-only means it to stay: the same on every
+// system (Windows would refuse to replace it; Linux would not, and as root nothing would).
+void TestSaveFaults::readOnlyScoreFileIsKeptAsItIs()
+{
+    QFETCH(bool, isMalformed);
+    const QByteArray before = isMalformed ? malformed : linuxBytes();
+    writeFile(scorefile::fileName, before);
+    QVERIFY(setReadOnly(scorefile::fileName, true));
+
+    const scorefile::Written written = saveTable(otherTable());
+    QCOMPARE(written.fault.kind, scorefile::Fault::Kind::ReadOnly);
+    QCOMPARE(readAll(scorefile::fileName), before);
+    // Nothing beside it either: no backup, no lock, no half a save.
+    QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
              QStringList{scorefile::fileName});
+    const QString message = gameEndMessageOf(written);
+    QVERIFY2(message.contains(QStringLiteral("「Dreb-得点.DAT」は読み取り専用になっているため、書き換えませんでした。")),
+             qPrintable(message));
+    QVERIFY2(message.contains(QStringLiteral("今回の得点は記録されていません。")), qPrintable(message));
+    QVERIFY2(!message.contains(scorefile::backupName), qPrintable(message));
+    QCOMPARE(message.count(QStringLiteral("\r\n")), isMalformed ? 2 : 1); // one message, its lines
+
+    // With no score of this game at stake and nothing wrong with the file, the file simply
+    // stays as it was meant to: nothing to tell at every game's end.
+    scorefile::GameEnd end;
+    end.read = end.written.read = written.read;
+    end.written.fault = written.fault;
+    QCOMPARE(scorefile::gameEndMessage(end).isEmpty(), !isMalformed);
 }
 
 void TestSaveFaults::malformedOriginalIsKeptAsBackup()
@@ -186,10 +335,58 @@ void TestSaveFaults::malformedOriginalIsKeptAsBackup()
     const QByteArray original("no score file\r\n");
     writeFile(scorefile::fileName, original);
     const scorefile::Written written = saveTable(otherTable());
-    QVERIFY2(!written.fault.failed(), qPrintable(QStringLiteral("error %1").arg(written.fault.error)));
+    QVERIFY2(!written.fault.failed(), qPrintable(QStringLiteral("error %1").arg(written.fault.error.code)));
     QCOMPARE(written.keptAs, scorefile::backupName);
     QCOMPARE(readAll(scorefile::backupName), original);
     QCOMPARE(ReadScoreFile().table, otherTable());
+}
+
+void TestSaveFaults::backupCopyIsWholeOrNone_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<int>("taken"); // backup names the player already uses
+    QTest::newRow("a small file") << qint64(15) << 0;
+    QTest::newRow("a small file, first names taken") << qint64(15) << 2;
+    QTest::newRow("a file as large as a copy may be") << scorefile::copyLimit << 0;
+    QTest::newRow("a file too large to copy") << scorefile::copyLimit + 1 << 0;
+}
+
+// Where there are no hard links (FAT and exFAT, the browser's file system), the malformed
+// file is kept by a copy: the whole file, under a name of its own only once all of it is on the
+// disk, or no copy at all. A cut copy would pass for the player's old file.
+void TestSaveFaults::backupCopyIsWholeOrNone()
+{
+    QFETCH(qint64, size);
+    QFETCH(int, taken);
+    QByteArray original(qsizetype(size), 'x');
+    original.replace(0, malformed.size(), malformed);
+    writeFile(scorefile::fileName, original);
+    for (int number = 1; number <= taken; ++number)
+        writeFile(scorefile::backupNameAt(number), "the player's");
+
+    QString keptAs;
+    const scorefile::Fault fault = scorefile::keepByCopy(scorefile::fileName, 1, &keptAs);
+    QStringList expected{scorefile::fileName};
+    for (int number = 1; number <= taken; ++number)
+        expected << scorefile::backupNameAt(number);
+    if (size > scorefile::copyLimit) {
+        QCOMPARE(fault.kind, scorefile::Fault::Kind::CannotKeepOriginal);
+        QVERIFY2(fault.detail.contains(QStringLiteral("大きすぎて")), qPrintable(fault.detail));
+        QVERIFY(keptAs.isEmpty());
+    } else {
+        QVERIFY2(!fault.failed(), qPrintable(scorefile::reasonFor(fault.error)));
+        QCOMPARE(keptAs, scorefile::backupNameAt(taken + 1));
+        QVERIFY(readAll(keptAs) == original);
+        expected << keptAs;
+    }
+    QVERIFY(readAll(scorefile::fileName) == original);
+    for (int number = 1; number <= taken; ++number)
+        QCOMPARE(readAll(scorefile::backupNameAt(number)), QByteArray("the player's"));
+    // No copy under a name of the save's own form is left either way.
+    expected.sort();
+    QStringList left = entries();
+    left.sort();
+    QCOMPARE(left, expected);
 }
 
 void TestSaveFaults::everyBackupNameTakenIsSaidInWords()
@@ -213,7 +410,7 @@ void TestSaveFaults::everyBackupNameTakenIsSaidInWords()
     QCOMPARE(readAll(scorefile::fileName), original);
     for (int number : {1, 2, 500, scorefile::backupNamesMax})
         QCOMPARE(readAll(scorefile::backupNameAt(number)), QByteArray::number(number));
-    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden).size(), scorefile::backupNamesMax + 1);
+    QCOMPARE(entries().size(), scorefile::backupNamesMax + 1);
 }
 
 void TestSaveFaults::savesInAFolderPastTheOldPathLimit()
@@ -231,25 +428,90 @@ void TestSaveFaults::savesInAFolderPastTheOldPathLimit()
     const QByteArray original("no score file\r\n");
     writeFile(scorefile::fileName, original);
     const scorefile::Written written = saveTable(otherTable());
-    QVERIFY2(!written.fault.failed(), qPrintable(QStringLiteral("error %1").arg(written.fault.error)));
+    QVERIFY2(!written.fault.failed(), qPrintable(QStringLiteral("error %1").arg(written.fault.error.code)));
     QCOMPARE(readAll(scorefile::backupName), original);
     QCOMPARE(ReadScoreFile().table, otherTable());
-    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), (QStringList{scorefile::fileName, scorefile::backupName}));
+    QCOMPARE(entries(), (QStringList{scorefile::fileName, scorefile::backupName}));
 }
 
 void TestSaveFaults::onlyTheGamesOwnLeftoversAreCleared()
 {
     const QString leftover = scorefile::fileName + QStringLiteral(".dreb-game-save-AbC123.tmp");
-    const QStringList players = {scorefile::fileName + QStringLiteral(".dreb-game-save-AbC12.tmp"),
-                                 scorefile::fileName + QStringLiteral(".tmp"), scorefile::backupName};
+    QStringList players = {scorefile::fileName + QStringLiteral(".dreb-game-save-AbC12.tmp"),
+                           scorefile::fileName + QStringLiteral(".tmp"), scorefile::backupName};
+    // Windows compares names without case: a leftover is one in any case, where Linux would
+    // see another name.
+    const QString otherCase = QStringLiteral("dreb-得点.dat.DREB-GAME-SAVE-xyz789.TMP");
+#ifdef Q_OS_WIN
+    writeFile(otherCase, "half a save");
+#else
+    players << otherCase;
+#endif
     writeFile(leftover, "half a save");
     for (const QString &name : players)
         writeFile(name, "the player's");
     QCOMPARE(saveTable(otherTable()).fault.kind, scorefile::Fault::Kind::None);
     QVERIFY(!QFile::exists(leftover));
+#ifdef Q_OS_WIN
+    QVERIFY(!QFile::exists(otherCase));
+#endif
     for (const QString &name : players)
         QCOMPARE(readAll(name), QByteArray("the player's"));
 }
+
+#ifdef Q_OS_WIN
+namespace {
+
+// The file's own access list in a form to compare: its text in SDDL.
+QString accessListOf(const QString &name)
+{
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(reinterpret_cast<const wchar_t *>(name.utf16()), SE_FILE_OBJECT,
+                              DACL_SECURITY_INFORMATION, nullptr, nullptr, nullptr, nullptr, &descriptor)
+        != ERROR_SUCCESS)
+        return QStringLiteral("<no access list>");
+    wchar_t *text = nullptr;
+    QString sddl = QStringLiteral("<no text>");
+    if (ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION,
+                                                             &text, nullptr)) {
+        sddl = QString::fromWCharArray(text);
+        LocalFree(text);
+    }
+    LocalFree(descriptor);
+    return sddl;
+}
+
+} // namespace
+
+// A save puts a new file in place of the old: it keeps what the player set on the old one,
+// as Windows' own ReplaceFileW would, a hidden attribute and an access list of its own.
+void TestSaveFaults::saveKeepsTheFilesAttributesAndAccessList()
+{
+    writeFile(scorefile::fileName, linuxBytes());
+    const auto *name = reinterpret_cast<const wchar_t *>(scorefile::fileName.utf16());
+    QVERIFY(SetFileAttributesW(name, FILE_ATTRIBUTE_HIDDEN));
+    // Only the owner and the system may use it, inherited nothing.
+    PSECURITY_DESCRIPTOR own = nullptr;
+    QVERIFY(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(A;;FA;;;OW)(A;;FA;;;SY)", SDDL_REVISION_1,
+                                                                 &own, nullptr));
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL dacl = nullptr;
+    QVERIFY(GetSecurityDescriptorDacl(own, &present, &dacl, &defaulted));
+    const DWORD set = SetNamedSecurityInfoW(const_cast<wchar_t *>(name), SE_FILE_OBJECT,
+                                            DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr,
+                                            nullptr, dacl, nullptr);
+    LocalFree(own);
+    const QString before = accessListOf(scorefile::fileName);
+
+    QCOMPARE(saveTable(otherTable()).fault.kind, scorefile::Fault::Kind::None);
+    QCOMPARE(ReadScoreFile().table, otherTable());
+    QVERIFY(GetFileAttributesW(name) & FILE_ATTRIBUTE_HIDDEN);
+    if (set != ERROR_SUCCESS)
+        QSKIP("this system keeps no access list of a file's own");
+    QCOMPARE(accessListOf(scorefile::fileName), before);
+    QVERIFY2(before.startsWith(QStringLiteral("D:P")), qPrintable(before));
+}
+#endif
 
 QTEST_GUILESS_MAIN(TestSaveFaults)
 #include "tst_savefaults.moc"

@@ -440,7 +440,7 @@ void TestScoreFile::readOnlyFolderKeepsOldFile()
         QCOMPARE(ReadScoreFile().table, sampleTable());
     }
     QCOMPARE(fault.kind, Kind::CannotWrite);
-    QCOMPARE(fault.error, EACCES);
+    QCOMPARE(fault.error, SystemError::posix(EACCES));
     QCOMPARE(readAll(fileName), sampleBytes());
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{fileName});
 }
@@ -461,7 +461,7 @@ void TestScoreFile::writeFailingHalfWayKeepsOldFile()
     std::signal(SIGXFSZ, oldHandler);
 
     QCOMPARE(fault.kind, Kind::CannotWrite);
-    QCOMPARE(fault.error, EFBIG);
+    QCOMPARE(fault.error, SystemError::posix(EFBIG));
     QCOMPARE(readAll(fileName), sampleBytes());
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{fileName});
 }
@@ -672,9 +672,9 @@ void TestScoreFile::messagesHaveNoEnglish()
 {
     QList<scorefile::Fault> faults;
     for (Kind kind : {Kind::None, Kind::NotAFile, Kind::CannotRead, Kind::Malformed, Kind::CannotKeepOriginal,
-                      Kind::CannotWrite, Kind::Busy})
+                      Kind::CannotWrite, Kind::ReadOnly, Kind::Busy, Kind::LockTaken})
         for (int error : {0, EACCES, EROFS, ENOSPC, EDQUOT, EFBIG, EISDIR, ETXTBSY, EIO})
-            faults.append({kind, error, QStringLiteral("3 行目に得点の数字がありません")});
+            faults.append({kind, SystemError::posix(error), QStringLiteral("3 行目に得点の数字がありません")});
     QStringList messages;
     for (const scorefile::Fault &read : faults) {
         messages << scorefile::readMessage(read);
@@ -686,6 +686,7 @@ void TestScoreFile::messagesHaveNoEnglish()
                 end.written.read.existed = outcome & 1;
                 end.written.fault = write;
                 end.written.keptAs = scorefile::backupNameAt(2);
+                end.written.changed = true;
                 end.asked = outcome >= 2;
                 end.entered = outcome == 3;
                 messages << scorefile::gameEndMessage(end);
@@ -693,7 +694,8 @@ void TestScoreFile::messagesHaveNoEnglish()
         }
     }
     for (QString text : messages) {
-        text.remove(scorefile::backupNameAt(2)).remove(scorefile::backupName).remove(scorefile::fileName);
+        text.remove(scorefile::backupNameAt(2)).remove(scorefile::backupName).remove(scorefile::lockName);
+        text.remove(scorefile::fileName);
         text.remove(QStringLiteral("Dreb Game"));
         QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(text));
     }

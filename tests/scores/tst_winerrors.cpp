@@ -97,10 +97,10 @@ void TestWinErrors::gameMessagesUseTheTableOnWindows()
     // The file layer keeps GetLastError's codes there: a sharing violation must not be
     // told as errno 32 (a broken pipe).
     scorefile::GameEnd end;
-    end.written.fault = {scorefile::Fault::Kind::CannotWrite, 32, QString()};
+    end.written.fault = {scorefile::Fault::Kind::CannotWrite, SystemError::windows(32), QString()};
     end.asked = end.entered = true;
     QVERIFY(scorefile::gameEndMessage(end).contains(scorefile::windowsReasonFor(32)));
-    QCOMPARE(scorefile::reasonFor(5), scorefile::windowsReasonFor(5));
+    QCOMPARE(scorefile::reasonFor(SystemError::windows(5)), scorefile::windowsReasonFor(5));
 #else
     QSKIP("errno is the code on this system (tst_scorefile)");
 #endif

@@ -34,7 +34,7 @@ void save(const ScoreTable &table)
 {
     const scorefile::Written written = WriteScoreFile([&table](ScoreTable &t) { t = table; });
     if (written.fault.failed() || written.read.fault.failed()) {
-        std::fprintf(stderr, "unexpected fault: %d (error %d) %s\n", int(written.fault.kind), written.fault.error,
+        std::fprintf(stderr, "unexpected fault: %d (error %d) %s\n", int(written.fault.kind), int(written.fault.error.code),
                      qPrintable(written.read.problem));
         std::_Exit(2);
     }
