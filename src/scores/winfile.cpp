@@ -18,6 +18,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <memory>
 #include <aclapi.h>
 #include <windows.h>
 
@@ -283,9 +284,10 @@ void takeOnLook(const std::wstring &from, const std::wstring &to)
                        & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE
                           | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
     SetFileAttributesW(from.c_str(), kept ? kept : FILE_ATTRIBUTE_NORMAL);
-    // The access list as the player or an administrator set it. Set unprotected, Windows drops
-    // the inherited entries of the list given and inherits them anew from the folder, which is
-    // the same folder (SetNamedSecurityInfoW); a protected list is kept as it is. This is a
+    // The access list as the player or an administrator set it. A protected list inherits
+    // nothing, and is given as it is (PROTECTED_DACL_SECURITY_INFORMATION). Otherwise only the
+    // file's own entries are given, those without INHERITED_ACE, and the inherited ones come anew
+    // from the folder (UNPROTECTED_DACL_SECURITY_INFORMATION), the same folder. This is a
     // courtesy: where it fails, the file has the folder's list, as any new file there would,
     // and the score is not lost over it.
     PACL dacl = nullptr;
@@ -297,10 +299,24 @@ void takeOnLook(const std::wstring &from, const std::wstring &to)
     SECURITY_DESCRIPTOR_CONTROL control = 0;
     DWORD revision = 0;
     if (GetSecurityDescriptorControl(descriptor, &control, &revision)) {
-        const SECURITY_INFORMATION protection = (control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION
-                                                                              : UNPROTECTED_DACL_SECURITY_INFORMATION;
+        auto *wanted = dacl;
+        std::unique_ptr<char[]> own;
+        const bool isProtected = control & SE_DACL_PROTECTED;
+        if (!isProtected && dacl) {
+            own = std::make_unique<char[]>(dacl->AclSize);
+            wanted = reinterpret_cast<PACL>(own.get());
+            InitializeAcl(wanted, dacl->AclSize, dacl->AclRevision);
+            for (DWORD i = 0; i < dacl->AceCount; ++i) {
+                ACE_HEADER *ace = nullptr;
+                if (GetAce(dacl, i, reinterpret_cast<void **>(&ace)) && !(ace->AceFlags & INHERITED_ACE))
+                    AddAce(wanted, dacl->AclRevision, MAXDWORD, ace, ace->AceSize);
+            }
+        }
         SetNamedSecurityInfoW(const_cast<wchar_t *>(from.c_str()), SE_FILE_OBJECT,
-                              DACL_SECURITY_INFORMATION | protection, nullptr, nullptr, dacl, nullptr);
+                              DACL_SECURITY_INFORMATION
+                                  | (isProtected ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                 : UNPROTECTED_DACL_SECURITY_INFORMATION),
+                              nullptr, nullptr, wanted, nullptr);
     }
     LocalFree(descriptor);
 }
