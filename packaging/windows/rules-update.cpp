@@ -74,7 +74,7 @@ HANDLE createTemporary(const std::wstring &to, std::wstring &tmp)
 {
     for (int n = 1; n <= 16; ++n) {
         tmp = to + L".new" + (n == 1 ? std::wstring() : L"-" + std::to_wstring(n));
-        // No sharing: nothing else opens it until it has its final name.
+        // No sharing: nothing else opens it while it is written.
         HANDLE h = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
         if (h != INVALID_HANDLE_VALUE)
