@@ -7,12 +7,17 @@
 #   -DVERSION=1.0 -DVERSION_QUAD=1.0.0.0 -DPAYLOAD=folder -DFILES=files.nsh -DUNFILES=unfiles.nsh
 #   -DRULES_UPDATE=rules-update.exe -DICON=dreb-game.ico -DSIZE_KB=n -DOUTFILE=setup.exe
 #
-# The program goes to $LOCALAPPDATA\Programs\Dreb Game and is replaced on every install. The
-# player's files (the score file and the rules text) live in $APPDATA\Dreb Game, the folder
-# the shortcut starts the game in: the game keeps its files in the folder it runs in, and the
-# program's folder is no place for them. No install, reinstall or uninstall ever deletes or
-# changes the score file; the rules text is brought up to date only when the player has not
-# edited it (rules-update.exe).
+# The program goes to $LOCALAPPDATA\Programs\Dreb Game, or to a folder the player chooses, and
+# is replaced on every install. A chosen folder that already holds other files gets a folder
+# of the game's own inside it, and a reinstall goes where the game already is: so the
+# installer never overwrites a file it did not put there, and the uninstaller, which takes
+# away only the files on its list, finds all of them in the one folder it knows.
+#
+# The player's files (the score file and the rules text) live in $APPDATA\Dreb Game, the
+# folder the shortcut starts the game in: the game keeps its files in the folder it runs in,
+# and the program's folder is no place for them. No install, reinstall or uninstall ever
+# deletes or changes the score file; the rules text is brought up to date only when the
+# player has not edited it (rules-update.exe).
 
 Unicode true
 Target amd64-unicode
@@ -34,7 +39,6 @@ ManifestSupportedOS all
 Name "${APP} ${VERSION}"
 OutFile "${OUTFILE}"
 InstallDir "$LOCALAPPDATA\Programs\${APP}"
-InstallDirRegKey HKCU "${UNINST_KEY}" "InstallLocation"
 BrandingText "${APP} ${VERSION}"
 
 VIProductVersion "${VERSION_QUAD}"
@@ -58,6 +62,8 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${PUBLISHER}. Licence: GNU GPL vers
 !define MUI_LANGDLL_REGISTRY_VALUENAME "Installer Language"
 
 !insertmacro MUI_PAGE_WELCOME
+!define MUI_PAGE_CUSTOMFUNCTION_PRE SkipFolderOnReinstall
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE CheckFolder
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !define MUI_FINISHPAGE_TEXT "$(FinishText)"
@@ -87,6 +93,11 @@ LangString RulesKept ${LANG_ENGLISH} "The rules text in ${DATA_DIR} was left as 
 LangString RulesFailed ${LANG_JAPANESE} "ルールの説明を ${DATA_DIR} にコピーできませんでした。"
 LangString RulesFailed ${LANG_ENGLISH} "The rules text could not be copied to ${DATA_DIR}."
 
+LangString FolderTaken ${LANG_JAPANESE} "フォルダー $INSTDIR と、その中のフォルダー「${APP}」には、ほかのファイルがあります。空のフォルダーを選んでください。"
+LangString FolderTaken ${LANG_ENGLISH} "The folder $INSTDIR, and the folder ${APP} in it, already hold other files. Choose an empty folder."
+LangString AlreadyThere ${LANG_JAPANESE} "${APP} は $INSTDIR にインストールされているので、そのフォルダーで新しい版にします。別のフォルダーに移すときは、先にアンインストールしてください。"
+LangString AlreadyThere ${LANG_ENGLISH} "${APP} is installed in $INSTDIR and is brought up to date there. To move it to another folder, uninstall it first."
+
 LangString GameRunning ${LANG_JAPANESE} "${APP} が起動しています。ゲームを終了してから「再試行」を押してください。"
 LangString GameRunning ${LANG_ENGLISH} "${APP} is running. Quit the game, then press Retry."
 
@@ -106,11 +117,121 @@ LangString GameRunning ${LANG_ENGLISH} "${APP} is running. Quit the game, then p
   ${Loop}
 !macroend
 
+# The folder asked for (the default, or setup.exe /D=...), for the log when a reinstall goes
+# elsewhere; and 1 in Reinstall when the game is installed already.
+Var Asked
+Var Reinstall
+
+# Pushes 1 when the folder on the stack is an install of the game: its program, and the
+# uninstaller an install puts beside it. Anything else there is the player's.
+Function IsGameFolder
+  Exch $0
+  ${If} ${FileExists} "$0\${EXE}"
+  ${AndIf} ${FileExists} "$0\uninstall.exe"
+    StrCpy $0 1
+  ${Else}
+    StrCpy $0 0
+  ${EndIf}
+  Exch $0
+FunctionEnd
+
+# Pushes 1 when the folder on the stack may take the game: not there yet, empty, or an install
+# of the game. FindFirstFile lists every entry, hidden and system ones too; "." and ".." are
+# the only ones that are not the player's.
+Function IsFreeFolder
+  Exch $0
+  Push $1
+  Push $2
+  Push $3
+  Push $0
+  Call IsGameFolder
+  Pop $1
+  ${If} $1 == 0
+    StrCpy $1 1
+    ClearErrors
+    FindFirst $2 $3 "$0\*"
+    ${DoUntil} ${Errors}
+      ${If} $3 != "."
+      ${AndIf} $3 != ".."
+        StrCpy $1 0
+        ${Break}
+      ${EndIf}
+      FindNext $2 $3
+    ${Loop}
+    FindClose $2
+  ${EndIf}
+  StrCpy $0 $1
+  Pop $3
+  Pop $2
+  Pop $1
+  Exch $0
+FunctionEnd
+
+# $INSTDIR as chosen when that folder is free, otherwise the folder "Dreb Game" inside it when
+# that one is. Neither: the error flag set and $INSTDIR unchanged.
+Function OwnFolder
+  Push $0
+  Push $1
+  StrCpy $1 $INSTDIR
+  Push $1
+  Call IsFreeFolder
+  Pop $0
+  ${If} $0 == 0
+    StrCpy $0 $INSTDIR "" -1
+    ${If} $0 == "\"
+      StrCpy $1 "$INSTDIR${APP}"
+    ${Else}
+      StrCpy $1 "$INSTDIR\${APP}"
+    ${EndIf}
+    Push $1
+    Call IsFreeFolder
+    Pop $0
+  ${EndIf}
+  ClearErrors
+  ${If} $0 == 1
+    StrCpy $INSTDIR $1
+  ${Else}
+    SetErrors
+  ${EndIf}
+  Pop $1
+  Pop $0
+FunctionEnd
+
 Function .onInit
   ${IfNot} ${Silent}
     !insertmacro MUI_LANGDLL_DISPLAY
   ${EndIf}
   !insertmacro RefuseWhileTheGameRuns
+
+  # One install at a time, in the folder its uninstall entry names: a second copy elsewhere
+  # would leave the first one's files where no uninstaller looks for them again. An entry
+  # whose folder no longer holds the game is a stale one: the install goes where asked.
+  StrCpy $Asked $INSTDIR
+  StrCpy $Reinstall 0
+  ReadRegStr $0 HKCU "${UNINST_KEY}" "InstallLocation"
+  ${If} $0 != ""
+    Push $0
+    Call IsGameFolder
+    Pop $Reinstall
+    ${If} $Reinstall == 1
+      StrCpy $INSTDIR $0
+    ${EndIf}
+  ${EndIf}
+FunctionEnd
+
+Function SkipFolderOnReinstall
+  ${If} $Reinstall == 1
+    Abort
+  ${EndIf}
+FunctionEnd
+
+# The player stays on the page until the folder chosen, or one of the game's own in it, is free.
+Function CheckFolder
+  Call OwnFolder
+  ${If} ${Errors}
+    MessageBox MB_OK|MB_ICONEXCLAMATION "$(FolderTaken)"
+    Abort
+  ${EndIf}
 FunctionEnd
 
 Function un.onInit
@@ -125,6 +246,18 @@ Function RunGame
 FunctionEnd
 
 Section
+  # Again for a silent install, which has no pages; the same folder again after the page.
+  Call OwnFolder
+  ${If} ${Errors}
+    MessageBox MB_OK|MB_ICONSTOP "$(FolderTaken)" /SD IDOK
+    SetErrorLevel 3
+    Abort
+  ${EndIf}
+  ${If} $Reinstall == 1
+  ${AndIf} $Asked != $INSTDIR
+    DetailPrint "$(AlreadyThere)"
+  ${EndIf}
+
   # An earlier install's own uninstaller takes away what that version put here, so that no
   # file the new version no longer has stays behind; it never touches the player's folder.
   ${If} ${FileExists} "$INSTDIR\uninstall.exe"
@@ -178,8 +311,9 @@ Section
   WriteRegDWORD HKCU "${UNINST_KEY}" "NoRepair" 1
 SectionEnd
 
-# Only the files the installer put here, one by one: a score file the player made by starting
-# the program in this folder stays, and so does the folder then.
+# Only the files the installer put here, one by one, and the folder only when nothing else is
+# left in it: a score file the player made by starting the program in this folder stays, and
+# so does the folder then.
 Section "Uninstall"
   DetailPrint "$(KeptText)"
   !include "${UNFILES}"

@@ -5,7 +5,8 @@
 // copied when the player has none, replaced when the copy is byte for byte a text an earlier
 // version shipped (its SHA-256 is in DREB_SHIPPED_BEFORE, the Linux launcher's list), and
 // left alone otherwise: a text the player edited is theirs. Anything but a plain file under
-// that name (a folder, a link) is left alone too.
+// that name (a folder, a link) is left alone too, and so is anything under the name of its
+// temporary file.
 // Usage: rules-update.exe NEW_TEXT PLAYERS_COPY
 // Exit status: 0 left as it was, 1 copied, 2 replaced, 3 failed (a message on stderr).
 #include <windows.h>
@@ -64,23 +65,51 @@ bool shippedBefore(const std::string &hex)
     return hex.size() == 64 && list.find(" " + hex + " ") != std::string::npos;
 }
 
+// A name of the temporary file's form that nothing holds yet, created and opened: CREATE_NEW
+// fails with ERROR_FILE_EXISTS whenever the name is taken, and FILE_FLAG_OPEN_REPARSE_POINT
+// makes a link there count as taken rather than be followed, so no file of the player's (or
+// one a link points at) is ever opened for writing. A name that is taken is left as it is
+// (a leftover of a run that was cut short may be the player's after all) and the next tried.
+HANDLE createTemporary(const std::wstring &to, std::wstring &tmp)
+{
+    for (int n = 1; n <= 16; ++n) {
+        tmp = to + L".new" + (n == 1 ? std::wstring() : L"-" + std::to_wstring(n));
+        // No sharing: nothing else opens it while it is written.
+        HANDLE h = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (h != INVALID_HANDLE_VALUE)
+            return h;
+        // ERROR_ALREADY_EXISTS is the other Win32 form of the same name collision.
+        const DWORD error = GetLastError();
+        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS)
+            return INVALID_HANDLE_VALUE;
+    }
+    SetLastError(ERROR_FILE_EXISTS);
+    return INVALID_HANDLE_VALUE;
+}
+
 // A whole new file put in place at once: a game reading the old one never sees half.
 bool install(const wchar_t *from, const wchar_t *to)
 {
     std::string text;
     if (!readAll(from, text))
         return false;
-    const std::wstring tmp = std::wstring(to) + L".new";
-    HANDLE h = CreateFileW(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    std::wstring tmp;
+    HANDLE h = createTemporary(to, tmp);
     if (h == INVALID_HANDLE_VALUE)
         return false;
     DWORD put = 0;
     bool ok = (text.empty() || (WriteFile(h, text.data(), DWORD(text.size()), &put, nullptr) && put == text.size()))
               && FlushFileBuffers(h);
     CloseHandle(h);
+    // The rename replaces the directory entry under the final name, never what a link there
+    // points at (and main() left links alone before coming here).
     ok = ok && MoveFileExW(tmp.c_str(), to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-    if (!ok)
-        DeleteFileW(tmp.c_str());
+    if (!ok) {
+        const DWORD error = GetLastError();
+        DeleteFileW(tmp.c_str()); // the file this run created, nothing else
+        SetLastError(error);
+    }
     return ok;
 }
 

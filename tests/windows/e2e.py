@@ -8,9 +8,12 @@ the shortcut's working folder; a game at Super Hard left alone until it ends; a 
 kanji; the ranking; the score file byte for byte what the Linux build writes for the same
 table; every section of the rules; the version dialog, after which the keys that quit the
 game go where Windows left the keyboard; installs over it keep the score file
-and bring the rules text up to date only when the player has not edited it, and neither an
-install nor the uninstaller touches the game while it runs; a silent
-uninstall takes away what it installed and nothing of the player's; the zip unpacked where
+and bring the rules text up to date only when the player has not edited it, never writing
+through a file or a link that holds the name of its temporary file, and neither an
+install nor the uninstaller touches the game while it runs; a reinstall asked into another
+folder goes where the game is; a silent uninstall takes away what it installed and nothing
+of the player's; an install into a folder of the player's goes into a folder of its own
+there, or stops when that one is the player's too; the zip unpacked where
 the player cannot write plays and tells that the score was not saved. Screenshots of each
 window go to OUT. Waits are for windows by title; a failed wait shows what the game and
 Wine printed.
@@ -372,22 +375,52 @@ settle()
 kept = open(score_path, "rb").read()
 
 # 3. Installs over it: the score file stays as it is; a rules text as an earlier version
-# shipped it is brought up to date, an edited one stays.
+# shipped it is brought up to date, an edited one stays. The names the update writes its new
+# text under first are taken, by a file of the player's and by a link to a file outside:
+# both stay as they are, and the text still comes through another name of that form.
 rules_path = os.path.join(unix(data_dir), "Dreb-HLP.TXT")
 with open(rules_path, "wb") as f:
     f.write(FIRST_RELEASE)
+taken_file, taken_link = rules_path + ".new", rules_path + ".new-2"
+link_target = os.path.join(prefix, "drive_c", "outside.txt")
+with open(taken_file, "wb") as f:
+    f.write(b"the player's own\r\n")
+with open(link_target, "wb") as f:
+    f.write(b"not the game's\r\n")
+os.symlink(link_target, taken_link)
 wine(setup, "/S")
 assert open(score_path, "rb").read() == kept, "an install changed the score file"
 assert open(rules_path, "rb").read() == SHIPPED, \
     "the earlier version's rules text was not replaced (installer's key: %r)" % registry_key(r"Software\Dreb Game")
+assert not os.path.islink(rules_path), "the rules text became a link"
+assert os.path.isfile(taken_file) and open(taken_file, "rb").read() == b"the player's own\r\n", \
+    "the update wrote into a file of that name, or moved it"
+assert os.path.islink(taken_link) and os.readlink(taken_link) == link_target, "the link was replaced"
+assert os.path.isfile(link_target) and open(link_target, "rb").read() == b"not the game's\r\n", \
+    "the update wrote through a link"
+left = sorted(os.listdir(unix(data_dir)))
+assert left == sorted(["Dreb-HLP.TXT", SCORE_FILE, "Dreb-HLP.TXT.new", "Dreb-HLP.TXT.new-2"]), left
+os.remove(taken_file)
+os.remove(taken_link)
+os.remove(link_target)
+step("installed over it: score file kept, shipped rules text replaced; a file and a link under the names of its"
+     " temporary file untouched")
+
+# Asked into another folder, the reinstall goes where the game is: a second copy would leave
+# the first where no uninstaller looks for it again.
 edited = SHIPPED + "自分のメモ\r\n".encode("cp932")
 with open(rules_path, "wb") as f:
     f.write(edited)
-wine(setup, "/S")
+installed_before = sorted(contents(unix(install_dir)))
+wine(setup, "/S", r"/D=C:\Moved")
+moved = unix(r"C:\Moved")
+assert not os.path.exists(moved), "the reinstall made a second copy: %r" % sorted(contents(moved))
+assert sorted(contents(unix(install_dir))) == installed_before, "the program's folder lost or gained files"
+assert registry_key(UNINSTALL_KEY)["InstallLocation"] == install_dir, registry_key(UNINSTALL_KEY)
 assert open(score_path, "rb").read() == kept, "an install changed the score file"
 assert open(rules_path, "rb").read() == edited, "an install replaced the player's edited rules text"
-assert registry_key(UNINSTALL_KEY) and os.path.exists(shortcut), "a second install lost its entry or shortcut"
-step("installed twice more: score file kept, shipped rules text replaced, edited one kept")
+assert os.path.exists(shortcut), "a reinstall lost the shortcut"
+step("reinstalled with /D=C:\\Moved: went to %s; score file and edited rules text kept" % install_dir)
 
 # 4. The silent uninstall, as the list of installed programs runs it.
 quiet = registry_key(UNINSTALL_KEY)["QuietUninstallString"]
@@ -401,6 +434,41 @@ assert sorted(os.listdir(unix(data_dir))) == ["Dreb-HLP.TXT", SCORE_FILE], os.li
 assert open(score_path, "rb").read() == kept, "the uninstall changed the score file"
 assert open(rules_path, "rb").read() == edited
 step("silent uninstall: program, shortcut and entry gone; the player's files kept")
+
+# Into a folder of the player's: the game goes into a folder of its own there, and neither
+# the install nor the uninstall touches the player's files of the names the game ships.
+mine = unix(r"C:\Mine")
+os.makedirs(mine)
+for name in ("README.txt", "LICENSE.txt", "Dreb-HLP.TXT"):
+    with open(os.path.join(mine, name), "wb") as f:
+        f.write(("the player's %s\r\n" % name).encode())
+players = contents(mine)
+wine(setup, "/S", r"/D=C:\Mine")
+own = r"C:\Mine\Dreb Game"
+entry = registry_key(UNINSTALL_KEY)
+assert entry["InstallLocation"] == own, entry
+assert sorted(contents(unix(own))) == sorted(zipped + ["uninstall.exe"]), sorted(contents(unix(own)))
+beside = {name: data for name, data in contents(mine).items() if not name.startswith("Dreb Game/")}
+assert beside == players, "the install changed the player's files"
+uninstaller, option = re.fullmatch(r'"([^"]+)" (/S)', entry["QuietUninstallString"]).groups()
+wine(uninstaller, option)
+assert sorted(os.listdir(mine)) == sorted(players) and contents(mine) == players, \
+    "after the uninstall: %r" % sorted(os.listdir(mine))
+
+# When the folder of its own is the player's too, the install stops (status 3) and changes nothing.
+os.makedirs(unix(own))
+with open(os.path.join(unix(own), "notes.txt"), "wb") as f:
+    f.write(b"the player's notes\r\n")
+players = contents(mine)
+r = subprocess.run(["wine", setup, "/S", r"/D=C:\Mine"], env=ENV, capture_output=True, text=True, errors="replace",
+                   timeout=300)
+settle()
+assert r.returncode == 3, "an install where both folders are the player's ended with %d\n%s%s" % (
+    r.returncode, r.stdout, r.stderr)
+assert contents(mine) == players, "a refused install changed the player's folder"
+assert registry_key(UNINSTALL_KEY) is None, "a refused install left an uninstall entry"
+step("into C:\\Mine holding README.txt, LICENSE.txt, Dreb-HLP.TXT: installed in %s and uninstalled, the player's"
+     " files kept; with that folder the player's too: refused (status 3)" % own)
 
 # 5. The zip, unpacked where the player cannot write, with a score file copied there: the
 # game plays, the save fails with the game's own message, and nothing there changes.
