@@ -37,6 +37,8 @@ os.makedirs(out, exist_ok=True)
 SHIPPED = open(os.path.join(ROOT, "data", "Dreb-HLP.TXT"), "rb").read()
 FIRST_RELEASE = open(os.path.join(ROOT, "tests", "install", "fixtures", "Dreb-HLP.first-release.TXT"), "rb").read()
 SCORE_FILE = "Dreb-得点.DAT"
+# Beside it once a game was saved: the lock every copy of the game takes to save, kept for good.
+LOCK_FILE = SCORE_FILE + ".dreb-game-lock"
 NAME = "山田太郎"
 SEED = -100000  # below any score a game left alone reaches, so the name is always asked
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\DrebGame"
@@ -399,7 +401,7 @@ assert os.path.islink(taken_link) and os.readlink(taken_link) == link_target, "t
 assert os.path.isfile(link_target) and open(link_target, "rb").read() == b"not the game's\r\n", \
     "the update wrote through a link"
 left = sorted(os.listdir(unix(data_dir)))
-assert left == sorted(["Dreb-HLP.TXT", SCORE_FILE, "Dreb-HLP.TXT.new", "Dreb-HLP.TXT.new-2"]), left
+assert left == sorted(["Dreb-HLP.TXT", SCORE_FILE, LOCK_FILE, "Dreb-HLP.TXT.new", "Dreb-HLP.TXT.new-2"]), left
 os.remove(taken_file)
 os.remove(taken_link)
 os.remove(link_target)
@@ -430,7 +432,7 @@ assert not os.path.exists(unix(install_dir)), "left in the program's folder: %r"
 assert not os.path.exists(shortcut), "the shortcut is still there"
 assert registry_key(UNINSTALL_KEY) is None, "the uninstall entry is still there"
 assert registry_key(r"Software\Dreb Game") is None, "the installer's own key is still there"
-assert sorted(os.listdir(unix(data_dir))) == ["Dreb-HLP.TXT", SCORE_FILE], os.listdir(unix(data_dir))
+assert sorted(os.listdir(unix(data_dir))) == sorted(["Dreb-HLP.TXT", SCORE_FILE, LOCK_FILE]), os.listdir(unix(data_dir))
 assert open(score_path, "rb").read() == kept, "the uninstall changed the score file"
 assert open(rules_path, "rb").read() == edited
 step("silent uninstall: program, shortcut and entry gone; the player's files kept")
