@@ -186,7 +186,7 @@ void TestSaveFaults::faultsKeepTheOldFileWhole_data()
     QTest::newRow("open in a program that lets others only read") << "held, read sharing" << false << inUse;
     QTest::newRow("malformed, open in a program that lets others only read")
         << "held, read sharing" << true << inUse;
-#else
+#elif !defined(Q_OS_WASM) // the browser has no file-size limit to set
     const QString tooLarge = scorefile::reasonFor(SystemError::posix(EFBIG));
     QTest::newRow("a write that fails half-way") << "file-size limit" << false << tooLarge;
     QTest::newRow("malformed, a write that fails half-way") << "file-size limit" << true << tooLarge;
