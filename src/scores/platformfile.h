@@ -113,8 +113,8 @@ QString resolved(const QString &name);
 
 enum class Named { Ok, Taken, Failed };
 // Gives the file `target` the further name `name` (a hard link), never replacing anything:
-// Taken when `name` is in use; Failed where links cannot be made (another file system, or
-// one without hard links), with nothing left behind.
+// Taken when `name` is in use; Failed where links cannot be made (another file system, one
+// without hard links, or Windows, where winfile.cpp says why), with nothing left behind.
 Named linkNew(const QString &target, const QString &name);
 // Renames `from` to `to` only where `to` is free, and makes the change last on the disk.
 Named renameNew(const QString &from, const QString &to);

@@ -178,8 +178,10 @@ Try tryLock(const QString &name, qintptr *handle)
         errno = error;
         return Try::Failed;
     }
+    // A lock file without a write bit was marked so by someone: refused, as it is on Windows,
+    // and whoever runs the game.
     struct stat held;
-    if (::fstat(file, &held) != 0 || !S_ISREG(held.st_mode)) {
+    if (::fstat(file, &held) != 0 || !S_ISREG(held.st_mode) || noWriteBit(held)) {
         ::close(file);
         return Try::Taken;
     }

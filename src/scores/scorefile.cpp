@@ -276,7 +276,7 @@ Fault allBackupNamesTaken()
 // Keeps the malformed file `original` under the first free backup name before it is written
 // over; never replaces a file that is there. A second name for the same bytes keeps them whole
 // without reading them: the save that follows puts a new file in place and leaves the old one
-// under that name. Where there are no hard links, a copy.
+// under that name. Where there are no hard links (or none may be made), a copy.
 Fault keepOriginal(const QString &original, QString *keptAs)
 {
     for (int number = 1; number <= scorefile::backupNamesMax; ++number) {

@@ -219,9 +219,12 @@ Try tryLock(const QString &name, qintptr *handle)
         SetLastError(why);
         return Try::Failed;
     }
+    // A read-only lock file was marked so by someone: Windows refuses to open it for writing
+    // (FILE_ATTRIBUTE_READONLY), and it is refused here too, where that refusal did not come.
     BY_HANDLE_FILE_INFORMATION info;
     if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info)
-        || (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT))) {
+        || (info.dwFileAttributes
+            & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY))) {
         CloseHandle(h);
         return Try::Taken;
     }
@@ -251,13 +254,15 @@ void unlock(qintptr handle, const QString &)
 
 } // namespace detail
 
-Named linkNew(const QString &target, const QString &name)
+Named linkNew(const QString &, const QString &)
 {
-    // FAT and exFAT (a USB stick) have no hard links: Failed, and the caller copies instead.
-    if (CreateHardLinkW(wide(name).c_str(), wide(target).c_str(), nullptr))
-        return Named::Ok;
-    const DWORD why = GetLastError();
-    return why == ERROR_ALREADY_EXISTS || why == ERROR_FILE_EXISTS ? Named::Taken : Named::Failed;
+    // No second names here: a hard link is the same file, and while another program holds
+    // that file open without FILE_SHARE_DELETE (an editor, a sync client), none of its names
+    // can be deleted (DeleteFileW: "marks a file for deletion on close"; the open handle's
+    // sharing refuses the delete access it needs). A backup that a failed save must take away
+    // again could then stay for good. A copy is a file of its own, and can always go again.
+    SetLastError(ERROR_NOT_SUPPORTED);
+    return Named::Failed;
 }
 
 Named renameNew(const QString &from, const QString &to)

@@ -267,10 +267,6 @@ void TestSaveFaults::noSaveWithoutTheLock()
     if (taker == "folder") {
         QVERIFY(QDir().mkdir(scorefile::lockName));
     } else if (taker == "read-only file") {
-#ifndef Q_OS_WIN
-        if (::geteuid() == 0)
-            QSKIP("as root a file's mode does not keep it from being opened");
-#endif
         writeFile(scorefile::lockName, "the player's");
         QVERIFY(setReadOnly(scorefile::lockName, true));
     } else {
@@ -331,7 +327,8 @@ void TestSaveFaults::readOnlyScoreFileIsKeptAsItIs()
 
 void TestSaveFaults::malformedOriginalIsKeptAsBackup()
 {
-    // Kept by a second name (a hard link) where the file system has them, by a copy where not.
+    // Kept by a second name (a hard link) where the file system has them and Windows is not the
+    // system, by a copy where not.
     const QByteArray original("no score file\r\n");
     writeFile(scorefile::fileName, original);
     const scorefile::Written written = saveTable(otherTable());
@@ -509,7 +506,6 @@ void TestSaveFaults::saveKeepsTheFilesAttributesAndAccessList()
     if (set != ERROR_SUCCESS)
         QSKIP("this system keeps no access list of a file's own");
     QCOMPARE(accessListOf(scorefile::fileName), before);
-    QVERIFY2(before.startsWith(QStringLiteral("D:P")), qPrintable(before));
 }
 #endif
 

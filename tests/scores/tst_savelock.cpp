@@ -40,7 +40,7 @@ public:
     // True once it holds the lock; otherwise what it said.
     QString waitUntilHolding()
     {
-        while (!m_said.contains("holding\n")) {
+        while (!m_said.contains("holding")) {
             if (!m_process.waitForReadyRead(60000))
                 return QStringLiteral("no \"holding\" within a minute: %1, said: %2")
                     .arg(m_process.errorString(), QString::fromUtf8(m_said));
