@@ -91,7 +91,9 @@ opening::Samples floorTurn(const QString &floor, const QString &rulesFile, const
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start(floor, {QStringLiteral("--windows"), out, QString::number(roundsPerTurn), rulesFile});
-    if (!process.waitForFinished(300000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    // Under valgrind a turn takes as long as it takes.
+    const int waitMs = RUNNING_ON_VALGRIND ? -1 : 300000;
+    if (!process.waitForFinished(waitMs) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
         std::fprintf(stderr, "bench_windows: %s --windows failed\n", qPrintable(floor));
         std::exit(1);
     }
@@ -140,8 +142,8 @@ int main(int argc, char *argv[])
             bare.append(floorTurn(floor, rulesFile, floorOut));
     }
 
-    std::printf("%-32s %-12s %7s %7s %6s  %7s %7s %6s  %7s %7s  goal\n", "window opening (ms)", "bare widget", "game",
-                "bare", "ratio", "CPU", "bare", "ratio", "first", "bare");
+    std::printf("%-32s %-12s %7s %7s %6s  %7s %7s %6s  %7s %7s  %6s  goal\n", "window opening (ms)", "bare widget",
+                "game", "bare", "ratio", "CPU", "bare", "ratio", "first", "bare", "disk");
     bool allOk = true;
     for (const auto &w : windows) {
         const QString name = QString::fromUtf8(w.step);
@@ -153,8 +155,11 @@ int main(int argc, char *argv[])
         const double cpuRatio = bc > 0 ? gc / bc : 0;
         const bool ok = g < 16.7 && ratio <= 1.2;
         allOk = allOk && ok;
-        std::printf("%-32s %-12s %7.2f %7.2f %5.2fx  %7.2f %7.2f %5.2fx  %7.2f %7.2f  %s\n", w.step, w.bare, g, b, ratio,
-                    gc, bc, cpuRatio, game.first[name], bare.first[name], ok ? "ok" : "MISSED");
+        const bool disk = !bare.disk[name].empty();
+        const double d = opening::median(bare.disk[name]);
+        std::printf("%-32s %-12s %7.2f %7.2f %5.2fx  %7.2f %7.2f %5.2fx  %7.2f %7.2f  %6s  %s\n", w.step, w.bare, g, b,
+                    ratio, gc, bc, cpuRatio, game.first[name], bare.first[name],
+                    disk ? qPrintable(QString::number(d, 'f', 2)) : "", ok ? "ok" : "MISSED");
         const QString bareName = QStringLiteral("open %1: bare %2").arg(name, QLatin1String(w.bare));
         result.add(QStringLiteral("open %1: game median").arg(name), g, QStringLiteral("ms"), 16.7);
         result.add(bareName + QStringLiteral(" median"), b, QStringLiteral("ms"));
@@ -163,9 +168,12 @@ int main(int argc, char *argv[])
         result.detail(bareName + QStringLiteral(" CPU median"), bc, QStringLiteral("ms"));
         result.detail(QStringLiteral("open %1: game first opening").arg(name), game.first[name], QStringLiteral("ms"));
         result.detail(bareName + QStringLiteral(" first opening"), bare.first[name], QStringLiteral("ms"));
+        if (disk)
+            result.add(bareName + QStringLiteral(" disk wait median"), d, QStringLiteral("ms"));
     }
     std::printf("window openings: median of %d each (first: the very first opening); CPU: the process's CPU time in "
-                "the wait; goal: under 16.7 ms and within 1.2x the bare widget: %s\n",
+                "the wait; disk: of the bare wait, its durable save of the same score file (both sides save before "
+                "that window); goal: under 16.7 ms and within 1.2x the bare widget: %s\n",
                 turns * roundsPerTurn, allOk ? "ok" : "MISSED");
     std::fflush(stdout);
     return result.write(argc > 1 ? 2 : 1, outArgs);
