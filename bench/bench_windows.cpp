@@ -131,7 +131,7 @@ int main(int argc, char *argv[])
     const std::vector<opening::Scenario> plays = scenarios(form);
 
     BenchResult result(QStringLiteral("windows"));
-    opening::Driver driver;
+    opening::Driver driver(&form);
     opening::Samples game, bare;
     const QString floorOut = folder.filePath(QStringLiteral("floor.json"));
     for (int turn = 0; turn < turns; ++turn) {

@@ -146,7 +146,8 @@ inline double median(std::vector<double> values)
 class Driver : public QObject
 {
 public:
-    Driver() { qApp->installEventFilter(this); }
+    // `home` is the main window the rounds start from.
+    explicit Driver(QWidget *home) : m_home(home) { qApp->installEventFilter(this); }
     ~Driver() override { qApp->removeEventFilter(this); }
 
     // Runs each scenario once to warm up, then `rounds` times counted; returns when all ran.
@@ -193,6 +194,14 @@ private:
     void startRound()
     {
         m_roundDone = false;
+        // A desktop gives the main window the keyboard back when a window over it closes; the
+        // offscreen platform does not. Without this a side would open its windows over an
+        // inactive main window and skip what leaving it costs on a player's desktop.
+        if (!QApplication::activeWindow()) {
+            m_home->activateWindow();
+            later([this] { perform(0); });
+            return;
+        }
         perform(0);
     }
 
@@ -277,6 +286,7 @@ private:
         later([this] { startRound(); });
     }
 
+    QWidget *m_home;
     const std::vector<Scenario> *m_scenarios = nullptr;
     int m_rounds = 0;
     size_t m_scenario = 0;

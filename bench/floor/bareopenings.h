@@ -271,9 +271,12 @@ inline void saveScores(const QString &folder)
 
 inline void gameOver(QMainWindow &window, const TitleControls &title, const QString &scoreFolder)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Ｍｉｓｓ！"),
-                    QStringLiteral("あなたは熱射病にかかりました。\nゲームオーバーです。"), QMessageBox::Ok, &window);
-    box.exec();
+    // Gone when it closes, as QMessageBox::critical's box is.
+    {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Ｍｉｓｓ！"),
+                        QStringLiteral("あなたは熱射病にかかりました。\nゲームオーバーです。"), QMessageBox::Ok, &window);
+        box.exec();
+    }
     QInputDialog::getText(&window, QStringLiteral("Dreb Game"),
                           QStringLiteral("あなたの得点は、上位５位に入りました。\n名前を入力してください。"));
     saveScores(scoreFolder);
@@ -324,7 +327,7 @@ inline int timeOpenings(QMainWindow &window, TitleControls title, const char *ou
             {"title screen after the last box", closeModal, [&](QWidget *w) { return w == &window; }},
         },
     };
-    opening::Driver driver;
+    opening::Driver driver(&window);
     const opening::Samples samples = driver.run(scenarios, rounds);
     QFile file(QString::fromLocal8Bit(out));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)

@@ -8,6 +8,7 @@
 #include "ui/fonts.h"
 #include "ui/form.h"
 #include "ui/label.h"
+#include "ui/modal.h"
 #include "ui/systemservices.h"
 #include "ui/timer.h"
 #include "ui/twips.h"
@@ -45,6 +46,7 @@ private slots:
     void dialogIgnoresEscape();
     void ownerTakesTheKeyboardBackAfterAModalBox_data();
     void ownerTakesTheKeyboardBackAfterAModalBox();
+    void boxesInARowGiveTheKeyboardBackOnlyAfterTheLast();
     void accessKeyReachesAWindowQtLeftInactive();
     void keyClaimEndsOnceTheSystemGivesTheFocusBack();
     void boxesHaveAFixedSizeAndOnlyACloseButton_data();
@@ -370,6 +372,35 @@ void TestUi::ownerTakesTheKeyboardBackAfterAModalBox()
     });
     form.showModal(&owner);
     QVERIFY(*ran);
+    QVERIFY(owner.isActiveWindow());
+    QCOMPARE(QApplication::focusWidget(), second);
+    Q_UNUSED(first);
+}
+
+// At a game's end each box took the keyboard back for its window, which lost it again to the
+// next box at once and was repainted twice in the gap.
+void TestUi::boxesInARowGiveTheKeyboardBackOnlyAfterTheLast()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows gives the keyboard back to the owner of a closed box itself; nothing of ours runs there");
+#endif
+    QWidget owner;
+    auto *first = new QLineEdit(&owner);
+    auto *second = new QLineEdit(&owner);
+    second->move(0, 40);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowActive(&owner));
+    second->setFocus();
+    {
+        const ui::KeyboardReturn keyboardBack(&owner);
+        CountingForm form;
+        for (int box = 1; box <= 2; ++box) {
+            const auto ran = testing::onNextModal([&](QWidget *) { form.close(); });
+            form.showModal(&owner);
+            QVERIFY(*ran);
+            QVERIFY(!owner.isActiveWindow());
+        }
+    }
     QVERIFY(owner.isActiveWindow());
     QCOMPARE(QApplication::focusWidget(), second);
     Q_UNUSED(first);
