@@ -38,6 +38,8 @@ private slots:
     void fontStandInsHoldJapaneseGlyphs();
     void autoSizeLabelFollowsItsCaptionHoweverItIsSet_data();
     void autoSizeLabelFollowsItsCaptionHoweverItIsSet();
+    void grownLabelHoldsItsCaptionInItsOwnFontAndWidth_data();
+    void grownLabelHoldsItsCaptionInItsOwnFontAndWidth();
     void drawBoxDrawsInTwipsAndClips();
     void controlArrayDeliversTheMemberIndex();
     void timerIntervalChangeNeitherStartsNorStops();
@@ -216,6 +218,34 @@ void TestUi::autoSizeLabelFollowsItsCaptionHoweverItIsSet()
     plain->setText(QStringLiteral("1"));
     QVERIFY(label->width() < label->fontMetrics().horizontalAdvance(caption));
     QCOMPARE(label->size(), label->sizeHint());
+}
+
+void TestUi::grownLabelHoldsItsCaptionInItsOwnFontAndWidth_data()
+{
+    QTest::addColumn<bool>("wrapped");
+    QTest::newRow("one line") << false;
+    QTest::newRow("wrapped") << true;
+}
+
+// Each caption is measured once and the measure kept: one kept for the same caption in
+// another font, or wrapped at another width, must not size this label.
+void TestUi::grownLabelHoldsItsCaptionInItsOwnFontAndWidth()
+{
+    QFETCH(bool, wrapped);
+    const QString caption = QStringLiteral("このゲームは C++ と Qt を使って作られています。");
+    QWidget window;
+    for (const auto &[points, room] : {std::pair{9.0, 120}, {18.0, 120}, {9.0, 60}, {9.0, 120}}) {
+        auto *label = new ui::Label(caption, &window);
+        label->setWordWrap(wrapped);
+        label->setFont(ui::font(ui::msPGothic, points));
+        label->resize(wrapped ? room : 1, 1);
+        label->growToFit({caption});
+        const QFontMetrics metrics = label->fontMetrics();
+        if (wrapped)
+            QCOMPARE(label->height(), metrics.boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, caption).height());
+        else
+            QCOMPARE(label->width(), metrics.horizontalAdvance(caption));
+    }
 }
 
 void TestUi::drawBoxDrawsInTwipsAndClips()
