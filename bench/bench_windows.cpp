@@ -6,6 +6,7 @@
 // in-process on the real windows and boxes, and timed to the end of its first paint; the
 // same bare Qt widgets are opened the same way in the floor program, in turns with the game.
 #include "benchresult.h"
+#include "diskwait.h"
 #include "windowopening.h"
 
 #include "dialogs/form2.h"
@@ -105,6 +106,15 @@ opening::Samples floorTurn(const QString &floor, const QString &rulesFile, const
     return opening::fromJson(QJsonDocument::fromJson(file.readAll()).object());
 }
 
+// Each wait less its disk wait.
+std::vector<double> withoutDiskWait(const std::vector<double> &waits, const std::vector<double> &disk)
+{
+    std::vector<double> rest;
+    for (size_t i = 0; i < waits.size() && i < disk.size(); ++i)
+        rest.push_back(waits[i] - disk[i]);
+    return rest;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -142,8 +152,9 @@ int main(int argc, char *argv[])
             bare.append(floorTurn(floor, rulesFile, floorOut));
     }
 
-    std::printf("%-32s %-12s %7s %7s %6s  %7s %7s %6s  %7s %7s  %6s  goal\n", "window opening (ms)", "bare widget",
-                "game", "bare", "ratio", "CPU", "bare", "ratio", "first", "bare", "disk");
+    std::printf("%-32s %-12s %7s %7s %6s  %7s %7s %6s  %7s %7s  %13s %6s  goal\n", "window opening (ms)",
+                "bare widget", "game", "bare", "ratio", "CPU", "bare", "ratio", "first", "bare", "disk game/bare",
+                "rest");
     bool allOk = true;
     for (const auto &w : windows) {
         const QString name = QString::fromUtf8(w.step);
@@ -155,11 +166,17 @@ int main(int argc, char *argv[])
         const double cpuRatio = bc > 0 ? gc / bc : 0;
         const bool ok = g < 16.7 && ratio <= 1.2;
         allOk = allOk && ok;
-        const bool disk = !bare.disk[name].empty();
-        const double d = opening::median(bare.disk[name]);
-        std::printf("%-32s %-12s %7.2f %7.2f %5.2fx  %7.2f %7.2f %5.2fx  %7.2f %7.2f  %6s  %s\n", w.step, w.bare, g, b,
-                    ratio, gc, bc, cpuRatio, game.first[name], bare.first[name],
-                    disk ? qPrintable(QString::number(d, 'f', 2)) : "", ok ? "ok" : "MISSED");
+        const double gd = opening::median(game.disk[name]);
+        const double bd = opening::median(bare.disk[name]);
+        const bool disk = gd > 0 || bd > 0;
+        // What is left of each wait without its disk wait: the window's own part.
+        const double gr = opening::median(withoutDiskWait(game.counted[name], game.disk[name]));
+        const double br = opening::median(withoutDiskWait(bare.counted[name], bare.disk[name]));
+        const double restRatio = br > 0 ? gr / br : 0;
+        std::printf("%-32s %-12s %7.2f %7.2f %5.2fx  %7.2f %7.2f %5.2fx  %7.2f %7.2f  %13s %6s  %s\n", w.step, w.bare, g,
+                    b, ratio, gc, bc, cpuRatio, game.first[name], bare.first[name],
+                    disk ? qPrintable(QStringLiteral("%1/%2").arg(gd, 0, 'f', 2).arg(bd, 0, 'f', 2)) : "",
+                    disk ? qPrintable(QStringLiteral("%1x").arg(restRatio, 0, 'f', 2)) : "", ok ? "ok" : "MISSED");
         const QString bareName = QStringLiteral("open %1: bare %2").arg(name, QLatin1String(w.bare));
         result.add(QStringLiteral("open %1: game median").arg(name), g, QStringLiteral("ms"), 16.7);
         result.add(bareName + QStringLiteral(" median"), b, QStringLiteral("ms"));
@@ -168,12 +185,16 @@ int main(int argc, char *argv[])
         result.detail(bareName + QStringLiteral(" CPU median"), bc, QStringLiteral("ms"));
         result.detail(QStringLiteral("open %1: game first opening").arg(name), game.first[name], QStringLiteral("ms"));
         result.detail(bareName + QStringLiteral(" first opening"), bare.first[name], QStringLiteral("ms"));
-        if (disk)
-            result.add(bareName + QStringLiteral(" disk wait median"), d, QStringLiteral("ms"));
+        if (disk) {
+            result.add(QStringLiteral("open %1: game disk wait median").arg(name), gd, QStringLiteral("ms"));
+            result.add(bareName + QStringLiteral(" disk wait median"), bd, QStringLiteral("ms"));
+            result.add(QStringLiteral("open %1: ratio without the disk wait").arg(name), restRatio, QStringLiteral("x"));
+        }
     }
     std::printf("window openings: median of %d each (first: the very first opening); CPU: the process's CPU time in "
-                "the wait; disk: of the bare wait, its durable save of the same score file (both sides save before "
-                "that window); goal: under 16.7 ms and within 1.2x the bare widget: %s\n",
+                "the wait; disk: of the wait, the time in fsync and fdatasync (both sides save the same score file "
+                "as durably before that window); rest: the ratio of the waits without it; goal: under 16.7 ms and "
+                "within 1.2x the bare widget: %s\n",
                 turns * roundsPerTurn, allOk ? "ok" : "MISSED");
     std::fflush(stdout);
     return result.write(argc > 1 ? 2 : 1, outArgs);

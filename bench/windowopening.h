@@ -61,7 +61,7 @@ struct Samples
 {
     std::map<QString, std::vector<double>> counted;
     std::map<QString, std::vector<double>> cpu;
-    // Of the counted time, what the step's act reported waiting for the disk (diskWaitMs).
+    // Of each counted time, what the program spent in fsync and fdatasync (see diskwait.h).
     std::map<QString, std::vector<double>> disk;
     std::map<QString, double> first; // the first turn's warm-up round: the very first opening
 
@@ -78,11 +78,11 @@ struct Samples
     }
 };
 
-// Set by an act that waits for the disk (a durable save) to the ms it waited; unset (< 0)
-// at the start of every step.
-inline double &diskWaitMs()
+// The ms the program has spent in fsync and fdatasync so far; stays 0 in a program that does
+// not include diskwait.h.
+inline double &syncMs()
 {
-    static double ms = -1;
+    static double ms = 0;
     return ms;
 }
 
@@ -226,7 +226,7 @@ private:
         if (m_awaiting)
             m_watchdog.start();
         m_inFirstAct = m_inFirstAct || opensRound;
-        diskWaitMs() = -1;
+        m_syncStart = syncMs();
         m_cpuStart = cpuMs();
         if (m_awaiting && RUNNING_ON_VALGRIND)
             CALLGRIND_TOGGLE_COLLECT;
@@ -255,8 +255,7 @@ private:
         } else {
             m_samples.counted[name].push_back(ms);
             m_samples.cpu[name].push_back(cpu);
-            if (diskWaitMs() >= 0)
-                m_samples.disk[name].push_back(diskWaitMs());
+            m_samples.disk[name].push_back(syncMs() - m_syncStart);
         }
         next();
     }
@@ -297,6 +296,7 @@ private:
     bool m_roundDone = false;
     QElapsedTimer m_clock;
     double m_cpuStart = 0;
+    double m_syncStart = 0;
     QTimer m_watchdog;
     QEventLoop m_loop;
     Samples m_samples;

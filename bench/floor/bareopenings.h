@@ -15,7 +15,6 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
@@ -247,13 +246,10 @@ inline QByteArray scoreFileBytes(int games)
 }
 
 // The save after the name, as durable as the game's: the whole new file on the disk before
-// it takes the old one's name (QSaveFile), then the folder's entry. Reports the time to
-// opening::diskWaitMs.
+// it takes the old one's name (QSaveFile), then the folder's entry.
 inline void saveScores(const QString &folder)
 {
     static int games = 0;
-    QElapsedTimer clock;
-    clock.start();
     QSaveFile file(folder + QStringLiteral("/Dreb-得点.DAT"));
     bool saved = file.open(QIODevice::WriteOnly) && file.write(scoreFileBytes(++games)) >= 0 && file.commit();
 #ifndef Q_OS_WIN // Windows opens no folder to flush (the game writes its rename through instead)
@@ -266,7 +262,6 @@ inline void saveScores(const QString &folder)
         std::fprintf(stderr, "dreb-floor: cannot save a score file in %s\n", qPrintable(folder));
         std::exit(1);
     }
-    opening::diskWaitMs() = clock.nsecsElapsed() / 1e6;
 }
 
 inline void gameOver(QMainWindow &window, const TitleControls &title, const QString &scoreFolder)
