@@ -29,6 +29,17 @@
 #include <map>
 #include <vector>
 
+// Under callgrind (valgrind --tool=callgrind --collect-atstart=no), each timed opening is
+// collected and dumped on its own, named after its step: instruction counts do not drift
+// with the load on the machine, as the times do. Without valgrind the requests do nothing.
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define RUNNING_ON_VALGRIND 0
+#define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_DUMP_STATS_AT(name)
+#endif
+
 namespace opening {
 
 // One step of a scenario. `act` is the key or click; it may run a modal loop that lasts
@@ -50,6 +61,8 @@ struct Samples
 {
     std::map<QString, std::vector<double>> counted;
     std::map<QString, std::vector<double>> cpu;
+    // Of each counted time, what the program spent in fsync and fdatasync (see diskwait.h).
+    std::map<QString, std::vector<double>> disk;
     std::map<QString, double> first; // the first turn's warm-up round: the very first opening
 
     void append(const Samples &more)
@@ -58,10 +71,20 @@ struct Samples
             counted[name].insert(counted[name].end(), values.begin(), values.end());
         for (const auto &[name, values] : more.cpu)
             cpu[name].insert(cpu[name].end(), values.begin(), values.end());
+        for (const auto &[name, values] : more.disk)
+            disk[name].insert(disk[name].end(), values.begin(), values.end());
         for (const auto &[name, value] : more.first)
             first.try_emplace(name, value);
     }
 };
+
+// The ms the program has spent in fsync and fdatasync so far; stays 0 in a program that does
+// not include diskwait.h.
+inline double &syncMs()
+{
+    static double ms = 0;
+    return ms;
+}
 
 inline double cpuMs()
 {
@@ -123,7 +146,8 @@ inline double median(std::vector<double> values)
 class Driver : public QObject
 {
 public:
-    Driver() { qApp->installEventFilter(this); }
+    // `home` is the main window the rounds start from.
+    explicit Driver(QWidget *home) : m_home(home) { qApp->installEventFilter(this); }
     ~Driver() override { qApp->removeEventFilter(this); }
 
     // Runs each scenario once to warm up, then `rounds` times counted; returns when all ran.
@@ -135,7 +159,7 @@ public:
         m_scenario = 0;
         m_round = 0;
         m_watchdog.setSingleShot(true);
-        m_watchdog.setInterval(10000);
+        m_watchdog.setInterval(RUNNING_ON_VALGRIND ? 600000 : 10000);
         QObject::connect(&m_watchdog, &QTimer::timeout, this, [this] {
             std::fprintf(stderr, "window-opening bench: no paint came for \"%s\"\n", qPrintable(currentStep().name));
             std::fflush(nullptr);
@@ -170,6 +194,14 @@ private:
     void startRound()
     {
         m_roundDone = false;
+        // A desktop gives the main window the keyboard back when a window over it closes; the
+        // offscreen platform does not. Without this a side would open its windows over an
+        // inactive main window and skip what leaving it costs on a player's desktop.
+        if (!QApplication::activeWindow()) {
+            m_home->activateWindow();
+            later([this] { perform(0); });
+            return;
+        }
         perform(0);
     }
 
@@ -194,7 +226,10 @@ private:
         if (m_awaiting)
             m_watchdog.start();
         m_inFirstAct = m_inFirstAct || opensRound;
+        m_syncStart = syncMs();
         m_cpuStart = cpuMs();
+        if (m_awaiting && RUNNING_ON_VALGRIND)
+            CALLGRIND_TOGGLE_COLLECT;
         m_clock.start();
         s.act(); // the round's first act may return only when the round is over
         if (opensRound)
@@ -209,13 +244,18 @@ private:
     {
         const double ms = m_clock.nsecsElapsed() / 1e6;
         const double cpu = cpuMs() - m_cpuStart;
-        m_watchdog.stop();
         const QString &name = currentStep().name;
+        if (RUNNING_ON_VALGRIND) {
+            CALLGRIND_TOGGLE_COLLECT;
+            CALLGRIND_DUMP_STATS_AT(qPrintable(m_round == 0 ? name + QStringLiteral(" (warm-up)") : name));
+        }
+        m_watchdog.stop();
         if (m_round == 0) {
             m_samples.first[name] = ms;
         } else {
             m_samples.counted[name].push_back(ms);
             m_samples.cpu[name].push_back(cpu);
+            m_samples.disk[name].push_back(syncMs() - m_syncStart);
         }
         next();
     }
@@ -245,6 +285,7 @@ private:
         later([this] { startRound(); });
     }
 
+    QWidget *m_home;
     const std::vector<Scenario> *m_scenarios = nullptr;
     int m_rounds = 0;
     size_t m_scenario = 0;
@@ -255,12 +296,13 @@ private:
     bool m_roundDone = false;
     QElapsedTimer m_clock;
     double m_cpuStart = 0;
+    double m_syncStart = 0;
     QTimer m_watchdog;
     QEventLoop m_loop;
     Samples m_samples;
 };
 
-// {"counted": {name: [ms...]}, "cpu": {name: [ms...]}, "first": {name: ms}}
+// {"counted": {name: [ms...]}, "cpu": {name: [ms...]}, "disk": {name: [ms...]}, "first": {name: ms}}
 inline QJsonObject toJson(const Samples &samples)
 {
     auto lists = [](const std::map<QString, std::vector<double>> &map) {
@@ -277,7 +319,7 @@ inline QJsonObject toJson(const Samples &samples)
     for (const auto &[name, value] : samples.first)
         first.insert(name, value);
     return {{QStringLiteral("counted"), lists(samples.counted)}, {QStringLiteral("cpu"), lists(samples.cpu)},
-            {QStringLiteral("first"), first}};
+            {QStringLiteral("disk"), lists(samples.disk)}, {QStringLiteral("first"), first}};
 }
 
 inline Samples fromJson(const QJsonObject &json)
@@ -291,6 +333,7 @@ inline Samples fromJson(const QJsonObject &json)
     };
     lists("counted", samples.counted);
     lists("cpu", samples.cpu);
+    lists("disk", samples.disk);
     const QJsonObject first = json.value(QStringLiteral("first")).toObject();
     for (auto it = first.begin(); it != first.end(); ++it)
         samples.first[it.key()] = it.value().toDouble();

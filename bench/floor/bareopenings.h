@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QGroupBox>
@@ -29,10 +30,17 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSaveFile>
 #include <QStringDecoder>
-#include <vector>
+#include <QStringEncoder>
+#include <QTemporaryDir>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 namespace bare {
 
@@ -221,13 +229,52 @@ inline QMainWindow *rules(const QString &file)
     return w;
 }
 
-inline void gameOver(QMainWindow &window, const TitleControls &title)
+// The game's score file after `games` games at Normal that each made the top five, in its
+// layout and code page.
+inline QByteArray scoreFileBytes(int games)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("Ｍｉｓｓ！"),
-                    QStringLiteral("あなたは熱射病にかかりました。\nゲームオーバーです。"), QMessageBox::Ok, &window);
-    box.exec();
+    QString text = QStringLiteral("Dreb Game 得点記録ファイル\r\n");
+    for (int level = 1; level <= 3; ++level) {
+        text += QStringLiteral("ブロック%1\r\n").arg(level);
+        for (int rank = 1; rank <= 5; ++rank) {
+            const bool entered = level == 1 && rank <= games;
+            text += (entered ? QStringLiteral("ベンチ") : QString()) + QStringLiteral("\r\n");
+            text += QStringLiteral(" %1 \r\n").arg(entered ? 1000 + games - rank : 0);
+        }
+    }
+    return QStringEncoder("Shift_JIS")(text);
+}
+
+// The save after the name, as durable as the game's: the whole new file on the disk before
+// it takes the old one's name (QSaveFile), then the folder's entry.
+inline void saveScores(const QString &folder)
+{
+    static int games = 0;
+    QSaveFile file(folder + QStringLiteral("/Dreb-得点.DAT"));
+    bool saved = file.open(QIODevice::WriteOnly) && file.write(scoreFileBytes(++games)) >= 0 && file.commit();
+#ifndef Q_OS_WIN // Windows opens no folder to flush (the game writes its rename through instead)
+    const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    saved = saved && dir >= 0 && ::fsync(dir) == 0;
+    if (dir >= 0)
+        ::close(dir);
+#endif
+    if (!saved) {
+        std::fprintf(stderr, "dreb-floor: cannot save a score file in %s\n", qPrintable(folder));
+        std::exit(1);
+    }
+}
+
+inline void gameOver(QMainWindow &window, const TitleControls &title, const QString &scoreFolder)
+{
+    // Gone when it closes, as QMessageBox::critical's box is.
+    {
+        QMessageBox box(QMessageBox::Critical, QStringLiteral("Ｍｉｓｓ！"),
+                        QStringLiteral("あなたは熱射病にかかりました。\nゲームオーバーです。"), QMessageBox::Ok, &window);
+        box.exec();
+    }
     QInputDialog::getText(&window, QStringLiteral("Dreb Game"),
                           QStringLiteral("あなたの得点は、上位５位に入りました。\n名前を入力してください。"));
+    saveScores(scoreFolder);
     ranking(&window);
     showTitle(title);
 }
@@ -246,6 +293,12 @@ inline QAbstractButton *button(QWidget *window, const char *name)
 inline int timeOpenings(QMainWindow &window, TitleControls title, const char *out, int rounds, const char *rulesFile)
 {
     const QString rulesPath = QString::fromLocal8Bit(rulesFile);
+    // Beside the game's own folder, so both save to the same disk, but never over its file.
+    QTemporaryDir scoreFolder(QDir::currentPath() + QStringLiteral("/floor-XXXXXX"));
+    if (!scoreFolder.isValid()) {
+        std::fprintf(stderr, "dreb-floor: cannot make a folder in %s\n", qPrintable(QDir::currentPath()));
+        return 1;
+    }
     QAction level, rank, about, help;
     QObject::connect(&level, &QAction::triggered, &window, [&] { difficulty(&window); });
     QObject::connect(&rank, &QAction::triggered, &window, [&] { ranking(&window); });
@@ -262,14 +315,14 @@ inline int timeOpenings(QMainWindow &window, TitleControls title, const char *ou
         {{"version dialog", [&] { about.trigger(); }, bareNamed}, {"", closeModal, nullptr}},
         {{"rules window", [&] { help.trigger(); }, bareNamed}, {"", [&] { button(rulesWindow, "close")->click(); }, nullptr}},
         {
-            {"game-over box", [&] { gameOver(window, title); }, [](QWidget *w) { return qobject_cast<QMessageBox *>(w); },
+            {"game-over box", [&] { gameOver(window, title, scoreFolder.path()); }, [](QWidget *w) { return qobject_cast<QMessageBox *>(w); },
              [&] { showPlaying(title); }},
             opening::nameBoxAfterGameOver(),
             opening::rankingAfterName(bareNamed),
             {"title screen after the last box", closeModal, [&](QWidget *w) { return w == &window; }},
         },
     };
-    opening::Driver driver;
+    opening::Driver driver(&window);
     const opening::Samples samples = driver.run(scenarios, rounds);
     QFile file(QString::fromLocal8Bit(out));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)

@@ -6,6 +6,7 @@
 // with two panels, about 30 standard controls, a stopped timer) with none of the game.
 // With --windows it also opens the bare widgets the game's windows are timed against.
 #include "bareopenings.h"
+#include "diskwait.h"
 
 #include <QApplication>
 #include <QFrame>

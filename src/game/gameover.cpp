@@ -3,6 +3,8 @@
 
 #include "game/form1.h"
 
+#include "ui/modal.h"
+
 namespace {
 
 QString gameOverText(GameOverReason reason)
@@ -30,8 +32,13 @@ void Form1::GameOver(GameOverReason reason)
 {
     // Stopped before anything is shown: no tick may run under the boxes that follow.
     Timer1.setEnabled(false);
-    m_services.dialogs.errorBox(this, gameOverText(reason) + QStringLiteral("\r\nゲームオーバーです。"),
-                                QStringLiteral("Ｍｉｓｓ！"));
-    RecordScore();
+    {
+        // The boxes and the ranking window follow one another: the keyboard comes back
+        // after the last of them.
+        const ui::KeyboardReturn keyboardBack(this);
+        m_services.dialogs.errorBox(this, gameOverText(reason) + QStringLiteral("\r\nゲームオーバーです。"),
+                                    QStringLiteral("Ｍｉｓｓ！"));
+        RecordScore();
+    }
     ResetToTitle();
 }

@@ -4,6 +4,7 @@
 #include "ui/label.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QLayout>
 #include <QPainter>
 
@@ -56,6 +57,35 @@ private:
     bool m_fitting = false;
 };
 
+// One caption in one font at one logical DPI, on one line (room < 0) or wrapped in `room` pixels.
+struct Measure
+{
+    QFont font;
+    int dpi;
+    QString caption;
+    int room;
+    bool operator==(const Measure &) const = default;
+    friend size_t qHash(const Measure &m, size_t seed) { return qHashMulti(seed, m.font, m.dpi, m.caption, m.room); }
+};
+
+// The caption's width on one line, or its height wrapped, as the label's font draws it. A
+// dialog built afresh at every opening measures the same captions each time, and shaping them
+// is the dearest part of building it: each is measured once.
+int captionExtent(const QLabel *label, const QString &caption, int room)
+{
+    static QHash<Measure, int> measured;
+    const Measure key{label->font(), label->logicalDpiY(), caption, room};
+    if (const auto it = measured.constFind(key); it != measured.cend())
+        return *it;
+    if (measured.size() >= 256) // captions are the game's own texts; a bound all the same
+        measured.clear();
+    const QFontMetrics metrics = label->fontMetrics();
+    const int extent = room < 0 ? metrics.horizontalAdvance(caption)
+                                : metrics.boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, caption).height();
+    measured.insert(key, extent);
+    return extent;
+}
+
 } // namespace
 
 void Label::setAutoSize(bool on)
@@ -95,14 +125,13 @@ void Label::growToFit(const QStringList &captions)
         const int room = width() - m.left() - m.right();
         int need = height();
         for (const QString &caption : captions)
-            need = qMax(need, fontMetrics().boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, caption).height()
-                                  + m.top() + m.bottom());
+            need = qMax(need, captionExtent(this, caption, room) + m.top() + m.bottom());
         resize(width(), need);
         return;
     }
     int need = width();
     for (const QString &caption : captions)
-        need = qMax(need, fontMetrics().horizontalAdvance(caption) + m.left() + m.right());
+        need = qMax(need, captionExtent(this, caption, -1) + m.left() + m.right());
     resize(need, height());
 }
 

@@ -65,6 +65,9 @@ KeyboardClaim *claim()
     return instance;
 }
 
+// The innermost KeyboardReturn alive; each one links to the one it was made under.
+const KeyboardReturn *innermost = nullptr;
+
 } // namespace
 #endif
 
@@ -75,16 +78,23 @@ KeyboardReturn::KeyboardReturn(QWidget *) {}
 KeyboardReturn::~KeyboardReturn() = default;
 #else
 KeyboardReturn::KeyboardReturn(QWidget *owner)
-    : m_window(owner ? owner->window() : nullptr), m_focus(m_window ? m_window->focusWidget() : nullptr)
+    : m_window(owner ? owner->window() : nullptr), m_focus(m_window ? m_window->focusWidget() : nullptr),
+      m_outer(innermost)
 {
+    innermost = this;
     if (KeyboardClaim *c = claim())
         c->boxOpened();
 }
 
 KeyboardReturn::~KeyboardReturn()
 {
+    innermost = m_outer;
     if (KeyboardClaim *c = claim())
         c->boxClosed();
+    for (const KeyboardReturn *outer = m_outer; outer; outer = outer->m_outer) {
+        if (outer->m_window == m_window)
+            return; // more boxes follow: the outer one gives the keyboard back after the last
+    }
     // A box still open over the window (one box opened from another) keeps the keyboard.
     if (!m_window || !m_window->isVisible() || m_window->isMinimized() || QApplication::activeModalWidget())
         return;

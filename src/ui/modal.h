@@ -20,6 +20,11 @@ namespace ui {
 // window while Qt has no active window makes that window active again before its shortcuts
 // are looked up: the key itself proves the window has the keyboard. Windows does all of this
 // itself, so there it does nothing.
+//
+// Boxes that follow one another (a game's end) are held by one more KeyboardReturn around
+// them all: while it lives, the window takes the keyboard back only when it ends. Taken
+// between two boxes, the keyboard would be lost again to the next box at once, and the
+// window repainted twice before that box shows.
 class KeyboardReturn
 {
 public:
@@ -31,6 +36,7 @@ public:
 private:
     QPointer<QWidget> m_window;
     QPointer<QWidget> m_focus;
+    const KeyboardReturn *m_outer = nullptr;
 };
 
 } // namespace ui

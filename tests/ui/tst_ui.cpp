@@ -8,6 +8,7 @@
 #include "ui/fonts.h"
 #include "ui/form.h"
 #include "ui/label.h"
+#include "ui/modal.h"
 #include "ui/systemservices.h"
 #include "ui/timer.h"
 #include "ui/twips.h"
@@ -37,6 +38,8 @@ private slots:
     void fontStandInsHoldJapaneseGlyphs();
     void autoSizeLabelFollowsItsCaptionHoweverItIsSet_data();
     void autoSizeLabelFollowsItsCaptionHoweverItIsSet();
+    void grownLabelHoldsItsCaptionInItsOwnFontAndWidth_data();
+    void grownLabelHoldsItsCaptionInItsOwnFontAndWidth();
     void drawBoxDrawsInTwipsAndClips();
     void controlArrayDeliversTheMemberIndex();
     void timerIntervalChangeNeitherStartsNorStops();
@@ -45,6 +48,7 @@ private slots:
     void dialogIgnoresEscape();
     void ownerTakesTheKeyboardBackAfterAModalBox_data();
     void ownerTakesTheKeyboardBackAfterAModalBox();
+    void boxesInARowGiveTheKeyboardBackOnlyAfterTheLast();
     void accessKeyReachesAWindowQtLeftInactive();
     void keyClaimEndsOnceTheSystemGivesTheFocusBack();
     void boxesHaveAFixedSizeAndOnlyACloseButton_data();
@@ -216,6 +220,34 @@ void TestUi::autoSizeLabelFollowsItsCaptionHoweverItIsSet()
     QCOMPARE(label->size(), label->sizeHint());
 }
 
+void TestUi::grownLabelHoldsItsCaptionInItsOwnFontAndWidth_data()
+{
+    QTest::addColumn<bool>("wrapped");
+    QTest::newRow("one line") << false;
+    QTest::newRow("wrapped") << true;
+}
+
+// Each caption is measured once and the measure kept: one kept for the same caption in
+// another font, or wrapped at another width, must not size this label.
+void TestUi::grownLabelHoldsItsCaptionInItsOwnFontAndWidth()
+{
+    QFETCH(bool, wrapped);
+    const QString caption = QStringLiteral("このゲームは C++ と Qt を使って作られています。");
+    QWidget window;
+    for (const auto &[points, room] : {std::pair{9.0, 120}, {18.0, 120}, {9.0, 60}, {9.0, 120}}) {
+        auto *label = new ui::Label(caption, &window);
+        label->setWordWrap(wrapped);
+        label->setFont(ui::font(ui::msPGothic, points));
+        label->resize(wrapped ? room : 1, 1);
+        label->growToFit({caption});
+        const QFontMetrics metrics = label->fontMetrics();
+        if (wrapped)
+            QCOMPARE(label->height(), metrics.boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, caption).height());
+        else
+            QCOMPARE(label->width(), metrics.horizontalAdvance(caption));
+    }
+}
+
 void TestUi::drawBoxDrawsInTwipsAndClips()
 {
     ui::DrawBox box;
@@ -370,6 +402,35 @@ void TestUi::ownerTakesTheKeyboardBackAfterAModalBox()
     });
     form.showModal(&owner);
     QVERIFY(*ran);
+    QVERIFY(owner.isActiveWindow());
+    QCOMPARE(QApplication::focusWidget(), second);
+    Q_UNUSED(first);
+}
+
+// At a game's end each box took the keyboard back for its window, which lost it again to the
+// next box at once and was repainted twice in the gap.
+void TestUi::boxesInARowGiveTheKeyboardBackOnlyAfterTheLast()
+{
+#ifdef Q_OS_WIN
+    QSKIP("Windows gives the keyboard back to the owner of a closed box itself; nothing of ours runs there");
+#endif
+    QWidget owner;
+    auto *first = new QLineEdit(&owner);
+    auto *second = new QLineEdit(&owner);
+    second->move(0, 40);
+    owner.show();
+    QVERIFY(QTest::qWaitForWindowActive(&owner));
+    second->setFocus();
+    {
+        const ui::KeyboardReturn keyboardBack(&owner);
+        CountingForm form;
+        for (int box = 1; box <= 2; ++box) {
+            const auto ran = testing::onNextModal([&](QWidget *) { form.close(); });
+            form.showModal(&owner);
+            QVERIFY(*ran);
+            QVERIFY(!owner.isActiveWindow());
+        }
+    }
     QVERIFY(owner.isActiveWindow());
     QCOMPARE(QApplication::focusWidget(), second);
     Q_UNUSED(first);
