@@ -4,15 +4,15 @@
 // The browser build played in Debian's chromium, headless, as a player would: the page served
 // from a plain static server, keys typed into it. Every wait is for a line the game writes to
 // the browser's console (its window log, src/ui/windowlog.h); a wait that runs out fails with
-// the whole console. Screenshots go to OUT.
+// the whole console. Screenshots go to OUT, with each run's console.
 //
 // Usage: node e2e.js PAGE_FOLDER OUT [RUNS]
 'use strict';
 const fs = require('fs');
-const http = require('http');
 const os = require('os');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
+const { serve } = require('../../tools/web/serve.js');
 
 const [pageFolder, out, runsArg] = process.argv.slice(2);
 if (!pageFolder || !out) {
@@ -26,22 +26,6 @@ const MAIN = 'Dreb Game';
 const NAME = '山田太郎';
 const REASONS = ['天井にぶつかりました。', '地面に激突しました。', '画面が凍り付いてしまいました。',
   'あなたは熱射病にかかりました。', 'こんなに低い点数の人は、面倒見きれません。', '画面からはみ出てしまいました。'];
-
-// A static server, as any web host would be: files by name, and the types browsers need.
-function serve(folder) {
-  const types = { '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
-    '.data': 'application/octet-stream', '.txt': 'text/plain; charset=utf-8' };
-  const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://x').pathname);
-    const file = path.join(folder, name === '/' ? 'index.html' : name);
-    if (!file.startsWith(path.resolve(folder)) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
-      res.writeHead(404); res.end(); return;
-    }
-    res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream' });
-    fs.createReadStream(file).pipe(res);
-  });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
-}
 
 class Page {
   constructor(page, cdp, shots) {
