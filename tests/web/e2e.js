@@ -89,6 +89,21 @@ class Page {
   }
 }
 
+// A score file whose every entry is far below any score a game can reach, so that each game
+// recorded asks for a name (a fresh page has none, and its empty table may not let a
+// negative score in). Code page 932 with CR LF, as the game writes it.
+function seededScoreFile() {
+  const lines = [Buffer.from('447265622047616d652093be935f8b4c985e837483408343838b', 'hex')]; // Dreb Game 得点記録ファイル
+  for (const level of [1, 2, 3]) {
+    lines.push(Buffer.concat([Buffer.from('8375838d8362834e', 'hex'), Buffer.from(String(level))])); // ブロックN
+    for (let rank = 1; rank <= 5; rank++) {
+      lines.push(Buffer.from(`Seed${level}-${rank}`));
+      lines.push(Buffer.from(`${-100000 - rank} `));
+    }
+  }
+  return Buffer.concat(lines.map((l) => Buffer.concat([l, Buffer.from('\r\n')])));
+}
+
 async function playOnce(browser, url, run) {
   const shots = path.join(out, runs > 1 ? `run${run}` : '.');
   fs.mkdirSync(shots, { recursive: true });
@@ -104,6 +119,12 @@ async function playOnce(browser, url, run) {
     await p.waitLog(/^dreb-game: the game's font is IPAPGothic$/, 'the game\'s font');
     await p.shown(MAIN, 'the main window', 60000);
     await p.glyphs(MAIN, 'the title screen\'s glyphs');
+    // The score file goes into the game's folder in the page's file system, as the Linux
+    // test puts it into the folder the game runs in.
+    await tab.waitForFunction(() => window.drebGame && window.drebGame.FS);
+    await tab.evaluate((bytes) => {
+      window.drebGame.FS.writeFile('/dreb-game/Dreb-得点.DAT', new Uint8Array(bytes));
+    }, [...seededScoreFile()]);
     // The keyboard goes to the page as a player's first click gives it.
     await tab.mouse.click(1000, 750);
     await p.shot('01-title-screen.png');
@@ -206,6 +227,33 @@ async function playOnce(browser, url, run) {
     await p.key('Enter');
     await p.hidden('バージョン情報', 'the version dialog after the pause closed');
     step(`a game over inside the pause (${waits} waits deep)`);
+
+    // The ranking window opened during a game, and the game ending behind it: the boxes open
+    // over it, inside its loop, and it stays open until closed.
+    await p.key('Enter');
+    await p.key('g', ['Alt']);
+    await p.key('r');
+    await p.shown('ランキング表示', 'the ranking window during a game');
+    const missBehind = await p.shown('Ｍｉｓｓ！', 'the game over box over the ranking window', 30000);
+    const loops = Number((missBehind[1].match(/ (\d+) loops/) || [])[1]);
+    if (!(loops >= 1)) throw new Error(`the game over box opened outside the ranking window's loop: ${missBehind[1]}`);
+    await p.shot('10-game-over-over-ranking.png');
+    await p.key('Enter');
+    await p.hidden('Ｍｉｓｓ！', 'the game over box over the ranking window closed');
+    await p.shown(MAIN, 'the name box over the ranking window');
+    await p.type('ｒａｎｋｉｎｇ');
+    await p.key('Enter');
+    await p.hidden(MAIN, 'the name box over the ranking window closed');
+    await p.shot('11-ranking-after-the-game.png');
+    await p.key('p', ['Alt']);
+    await p.hidden('ランキング表示', 'the ranking window closed after the game');
+    await p.key('g', ['Alt']);
+    await p.key('r');
+    const after = await p.shown('ランキング表示', 'the ranking window opened again');
+    if (!after[1].includes('ｒａｎｋｉｎｇ')) throw new Error(`the ranking does not show the name: ${after[1]}`);
+    await p.key('p', ['Alt']);
+    await p.hidden('ランキング表示', 'the ranking window opened again closed');
+    step(`the game ended behind the ranking window (${loops} loops deep)`);
   } finally {
     fs.writeFileSync(path.join(shots, 'console.log'), p.log.join('\n') + '\n');
     await context.close();

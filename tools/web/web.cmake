@@ -23,9 +23,15 @@ endforeach()
 # Asyncify lets a box's exec() and the pause after an answer wait inside the browser; its
 # saved stack must hold the deepest nesting the game makes (a box over the ranking window over
 # the pause). -O2 keeps the instrumented program small.
+# What qt_add_executable gives a program for the browser, given here to the plain executable
+# the other builds use: Qt's platform calls the first three from JavaScript, and 50 MB to start
+# with spares the first games the memory's growing. FS lets the page (and a test) reach the
+# game's folder.
 target_link_options(dreb-game PRIVATE
   "SHELL:-s ASYNCIFY=1"
   "SHELL:-s ASYNCIFY_STACK_SIZE=1048576"
+  "SHELL:-s EXPORTED_RUNTIME_METHODS=UTF16ToString,stringToUTF16,specialHTMLTargets,FS"
+  "SHELL:-s INITIAL_MEMORY=50MB"
   "SHELL:--preload-file ${web_files}@/"
   -O2)
 set_property(TARGET dreb-game APPEND PROPERTY LINK_DEPENDS ${DREB_WEB_FONTS} ${PROJECT_SOURCE_DIR}/data/Dreb-HLP.TXT)
