@@ -18,7 +18,6 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QSet>
-#include <QThread>
 #include <QWidget>
 #include <cstdio>
 
@@ -116,9 +115,15 @@ protected:
                 items << list->item(i)->text();
             line += QStringLiteral(" list \"%1\"").arg(items.join(QStringLiteral(" | ")));
         }
-        // Where it opened: inside how many of the game's own waits and of Qt's loops.
-        if (type == QEvent::Show)
-            line += QStringLiteral(" in %1 waits, %2 loops").arg(openWaits()).arg(QThread::currentThread()->loopLevel());
+        // Where it opened: inside how many of the game's own waits, and over how many modal
+        // windows (each waits in a loop of its own, which this one opened inside).
+        if (type == QEvent::Show) {
+            int under = 0;
+            for (QWidget *other : QApplication::topLevelWidgets())
+                if (other != widget && other->isVisible() && other->isModal())
+                    ++under;
+            line += QStringLiteral(" in %1 waits, over %2 modal windows").arg(openWaits()).arg(under);
+        }
         say(line);
         if (type == QEvent::Show) {
             reportGlyphs(widget, QStringLiteral("shown"));

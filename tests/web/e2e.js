@@ -235,7 +235,7 @@ async function playOnce(browser, url, run) {
     await p.key('r');
     await p.shown('ランキング表示', 'the ranking window during a game');
     const missBehind = await p.shown('Ｍｉｓｓ！', 'the game over box over the ranking window', 30000);
-    const loops = Number((missBehind[1].match(/ (\d+) loops/) || [])[1]);
+    const loops = Number((missBehind[1].match(/ over (\d+) modal windows/) || [])[1]);
     if (!(loops >= 1)) throw new Error(`the game over box opened outside the ranking window's loop: ${missBehind[1]}`);
     await p.shot('10-game-over-over-ranking.png');
     await p.key('Enter');
@@ -253,7 +253,7 @@ async function playOnce(browser, url, run) {
     if (!after[1].includes('ｒａｎｋｉｎｇ')) throw new Error(`the ranking does not show the name: ${after[1]}`);
     await p.key('p', ['Alt']);
     await p.hidden('ランキング表示', 'the ranking window opened again closed');
-    step(`the game ended behind the ranking window (${loops} loops deep)`);
+    step(`the game ended behind the ranking window (over ${loops} modal windows)`);
   } finally {
     fs.writeFileSync(path.join(shots, 'console.log'), p.log.join('\n') + '\n');
     await context.close();
