@@ -40,6 +40,7 @@ void setUpProcess()
     // The page packs the game's folder there: the game keeps its files in the folder it runs in.
     QDir::setCurrent(QStringLiteral("/dreb-game"));
 #endif
+    prepareEventLoops();
 #ifdef Q_OS_WIN
     // Held until the process ends, however it ends: the installer and the uninstaller look
     // for it and will not replace or remove the program while a copy of the game runs.

@@ -6,6 +6,8 @@
 // The desktop's event loops nest by themselves.
 namespace ui {
 
+void prepareEventLoops() { }
+
 void runInInnermostLoop(QObject *, const std::function<void()> &handler) { handler(); }
 
 void wakeWaitingLoop() { }

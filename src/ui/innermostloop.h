@@ -19,6 +19,9 @@ namespace ui {
 // waiting loop and run inside it, in the order they came, as on the desktop. On the desktop
 // every call here is the plain call.
 
+// Before the application is made: event loops that wait as the game's nesting needs.
+void prepareEventLoops();
+
 // Runs handler now, or inside the loop that waits, when one does (context: its lifetime).
 void runInInnermostLoop(QObject *context, const std::function<void()> &handler);
 

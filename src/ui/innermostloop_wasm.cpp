@@ -7,8 +7,13 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWindow>
+#include <QtCore/private/qeventdispatcher_wasm_p.h>
 #include <emscripten.h>
 #include <qpa/qwindowsysteminterface.h>
+
+// Qt's own suspension of the main thread (qeventdispatcher_wasm.cpp): false when a stack is
+// already put aside.
+bool qt_asyncify_suspend();
 
 namespace ui {
 namespace {
@@ -62,7 +67,54 @@ protected:
     }
 };
 
+// Qt 6.4's dispatcher waits only when no posted event is pending at all. An event that a loop
+// cannot deliver (a deleteLater made in an outer loop waits for that loop) then keeps every
+// inner loop, a box's exec() among them, from ever waiting: the page hangs. This one delivers
+// what is pending and waits unless something came meanwhile, as the desktop's dispatchers do;
+// a wake-up or an interrupt during the delivery sends the caller round its loop once more.
+class BrowserDispatcher : public QEventDispatcherWasm
+{
+public:
+    bool processEvents(QEventLoop::ProcessEventsFlags flags) override
+    {
+        if (!(flags & QEventLoop::WaitForMoreEvents))
+            return QEventDispatcherWasm::processEvents(flags);
+        const QEventLoop::ProcessEventsFlags now = flags & ~QEventLoop::WaitForMoreEvents;
+        m_woken = false;
+        bool delivered = QEventDispatcherWasm::processEvents(now);
+        if (m_woken)
+            return true;
+        if (qt_asyncify_suspend())
+            delivered = QEventDispatcherWasm::processEvents(now) || delivered;
+        return delivered;
+    }
+    void wakeUp() override
+    {
+        m_woken = true;
+        QEventDispatcherWasm::wakeUp();
+    }
+    void interrupt() override
+    {
+        m_woken = true;
+        QEventDispatcherWasm::interrupt();
+    }
+
+protected:
+    void processWindowSystemEvents(QEventLoop::ProcessEventsFlags flags) override
+    {
+        QWindowSystemInterface::sendWindowSystemEvents(flags);
+    }
+
+private:
+    bool m_woken = false;
+};
+
 } // namespace
+
+void prepareEventLoops()
+{
+    QCoreApplication::setEventDispatcher(new BrowserDispatcher);
+}
 
 void runInInnermostLoop(QObject *context, const std::function<void()> &handler)
 {
