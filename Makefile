@@ -15,11 +15,13 @@ MINUTES ?= 10
 KILLS ?= 5000
 # make flaky RUNS=N
 RUNS ?= 20
-# make windows-e2e E2E_RUNS=N
+# make windows-e2e E2E_RUNS=N, make web-e2e E2E_RUNS=N
 E2E_RUNS ?= 1
+# make web-play PORT=N
+PORT ?= 8024
 FUZZ_TARGETS := fuzz_scorefile fuzz_rules fuzz_answer fuzz_cp932
 
-.PHONY: play test test-plain test-asan deps configure build asan-build bench clean fuzz stress soak flaky package-check desktops windows windows-e2e windows-bench
+.PHONY: play test test-plain test-asan deps configure build asan-build bench clean fuzz stress soak flaky package-check desktops windows windows-e2e windows-bench web web-e2e web-play
 
 play: build
 	@mkdir -p $(PLAY)
@@ -155,3 +157,19 @@ windows-e2e:
 # same way, and the packages' sizes, in $(BUILD)/windows/figures.md.
 windows-bench:
 	tools/windows/bench.sh $(BUILD)/windows $(BUILD)/windows-build $(BUILD)
+
+# The game for the browser, from Debian's packages alone: Qt built from Debian's source with
+# Debian's emscripten (cached under ~/.cache/dreb-game; the first run takes most of an hour),
+# the unit suite under node, the page laid out in $(BUILD)/web/ and played once in headless
+# Chromium. Not part of `make test` or CI.
+web:
+	tools/web/make-web.sh $(JOBS)
+
+# After `make web`: the page played in headless Chromium E2E_RUNS times in a row; screenshots
+# and each run's console in $(BUILD)/web/e2e.
+web-e2e:
+	tools/web/e2e.sh $(BUILD)/web $(E2E_RUNS)
+
+# After `make web`: the page served on 127.0.0.1:PORT and opened in the browser.
+web-play:
+	tools/web/play.sh $(BUILD)/web $(PORT)

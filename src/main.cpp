@@ -16,5 +16,10 @@ int main(int argc, char *argv[])
     QGuiApplication::setDesktopFileName(QStringLiteral("jp.drebkobo.DrebGame"));
     Form1 form(ui::systemServices());
     form.show();
+#ifdef Q_OS_WASM
+    // In the browser exec() hands the page back at once and never returns: with the last
+    // window closed the program ends here, as it does on the desktop once exec() returns.
+    QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [] { ui::quitNow(); });
+#endif
     return app.exec();
 }

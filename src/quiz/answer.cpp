@@ -10,9 +10,34 @@
 #include <array>
 #include <charconv>
 #include <limits>
+#ifdef __EMSCRIPTEN__
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#endif
 
 namespace quiz {
 namespace {
+
+// std::from_chars for a double: emscripten's C++ library (libc++ 14) has none. Its strtod
+// reads the same digits the same way, in the only locale the browser build has ("C"); out of
+// range is what from_chars calls so, past the largest double or rounded to 0. first must
+// end in a NUL, as a QByteArray's data does.
+std::from_chars_result doubleFromChars(const char *first, const char *last, double &value)
+{
+#ifdef __EMSCRIPTEN__
+    Q_UNUSED(last);
+    errno = 0;
+    char *end = nullptr;
+    const double v = std::strtod(first, &end);
+    if (std::isinf(v) || (v == 0.0 && errno == ERANGE))
+        return {end, std::errc::result_out_of_range};
+    value = v;
+    return {end, std::errc()};
+#else
+    return std::from_chars(first, last, value);
+#endif
+}
 
 // The ASCII form of a character that can be part of a number, or 0.
 char asciiForm(QChar c)
@@ -64,7 +89,7 @@ double readNumber(const QString &typed)
     // nearer to 0 than the smallest double: keep the side it is on.
     double value = 0.0;
     const char *first = number.constData();
-    const auto [end, error] = std::from_chars(first, first + number.size(), value);
+    const auto [end, error] = doubleFromChars(first, first + number.size(), value);
     Q_UNUSED(end);
     if (error == std::errc::result_out_of_range) {
         const bool negative = number.startsWith('-');

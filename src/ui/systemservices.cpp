@@ -3,6 +3,7 @@
 
 #include "ui/systemservices.h"
 
+#include "ui/innermostloop.h"
 #include "ui/modal.h"
 
 #include <QApplication>
@@ -65,14 +66,20 @@ QString SystemDialogs::inputBox(QWidget *parent, const QString &prompt, const QS
 
 void SystemDialogs::beep() { QApplication::beep(); }
 
-void SystemEvents::doEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void SystemEvents::doEvents()
+{
+    const WaitScope waiting;
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
 
 void SystemEvents::idle(int maxMs)
 {
+    const WaitScope waiting;
     // A precise single shot makes sure the wait ends in time even when nothing else comes.
     QTimer wake;
     wake.setTimerType(Qt::PreciseTimer);
     wake.setSingleShot(true);
+    QObject::connect(&wake, &QTimer::timeout, &wakeWaitingLoop);
     wake.start(maxMs);
     QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
 }

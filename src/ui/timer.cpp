@@ -3,6 +3,8 @@
 
 #include "ui/timer.h"
 
+#include "ui/innermostloop.h"
+
 namespace ui {
 
 Timer::Timer()
@@ -23,7 +25,14 @@ void Timer::setEnabled(bool enabled)
 
 void Timer::onTick(std::function<void()> handler)
 {
-    QObject::connect(&m_timer, &QTimer::timeout, &m_timer, std::move(handler));
+    // A tick that comes while a box or the pause waits runs inside it, as any event does; one
+    // handed on there does not run once the timer was stopped before its turn came.
+    QObject::connect(&m_timer, &QTimer::timeout, &m_timer, [this, handler = std::move(handler)] {
+        runInInnermostLoop(&m_timer, [this, handler] {
+            if (m_timer.isActive())
+                handler();
+        });
+    });
 }
 
 } // namespace ui

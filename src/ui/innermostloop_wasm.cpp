@@ -1,0 +1,151 @@
+// SPDX-FileCopyrightText: The Dreb Game developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "ui/innermostloop.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWindow>
+#include <QtCore/private/qeventdispatcher_wasm_p.h>
+#include <emscripten.h>
+#include <qpa/qwindowsysteminterface.h>
+
+// Qt's own suspension of the main thread (qeventdispatcher_wasm.cpp): false when a stack is
+// already put aside.
+bool qt_asyncify_suspend();
+
+namespace ui {
+namespace {
+
+// True on a fresh call from the browser while a loop's stack is put aside: Asyncify keeps the
+// saved stack's data from the moment it unwinds until the stack is running again.
+EM_JS(int, dreb_stack_put_aside, (), { return (typeof Asyncify !== 'undefined' && Asyncify.currData) ? 1 : 0; });
+
+bool anotherLoopWaits() { return dreb_stack_put_aside() != 0; }
+
+// The browser's input reaches Qt on its own call, delivered at once. While a loop waits, each
+// event goes back to Qt's queue, which wakes that loop; the loop then delivers it whole:
+// a key with its shortcuts, a click with its double-click detection (done once, here).
+class InputRouter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!watched->isWindowType() || !event->spontaneous() || !anotherLoopWaits())
+            return false;
+        auto *window = static_cast<QWindow *>(watched);
+        switch (event->type()) {
+        case QEvent::ShortcutOverride:
+            // Claimed, so no shortcut fires here: the key press that follows is handed over
+            // and looked up among the shortcuts inside the waiting loop.
+            event->accept();
+            return true;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease: {
+            const auto *key = static_cast<QKeyEvent *>(event);
+            QWindowSystemInterface::handleExtendedKeyEvent(
+                window, key->timestamp(), key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
+                key->nativeVirtualKey(), key->nativeModifiers(), key->text(), key->isAutoRepeat(), key->count());
+            event->accept();
+            return true;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::MouseMove:
+        case QEvent::Wheel:
+            QCoreApplication::postEvent(window, event->clone());
+            event->accept();
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+
+// Qt 6.4's dispatcher waits only when no posted event is pending at all. An event that a loop
+// cannot deliver (a deleteLater made in an outer loop waits for that loop) then keeps every
+// inner loop, a box's exec() among them, from ever waiting: the page hangs. This one delivers
+// what is pending and waits unless something came meanwhile, as the desktop's dispatchers do;
+// a wake-up or an interrupt during the delivery sends the caller round its loop once more.
+class BrowserDispatcher : public QEventDispatcherWasm
+{
+public:
+    bool processEvents(QEventLoop::ProcessEventsFlags flags) override
+    {
+        if (!(flags & QEventLoop::WaitForMoreEvents))
+            return QEventDispatcherWasm::processEvents(flags);
+        const QEventLoop::ProcessEventsFlags now = flags & ~QEventLoop::WaitForMoreEvents;
+        m_woken = false;
+        bool delivered = QEventDispatcherWasm::processEvents(now);
+        if (m_woken)
+            return true;
+        if (qt_asyncify_suspend())
+            delivered = QEventDispatcherWasm::processEvents(now) || delivered;
+        return delivered;
+    }
+    void wakeUp() override
+    {
+        m_woken = true;
+        QEventDispatcherWasm::wakeUp();
+    }
+    void interrupt() override
+    {
+        m_woken = true;
+        QEventDispatcherWasm::interrupt();
+    }
+
+protected:
+    void processWindowSystemEvents(QEventLoop::ProcessEventsFlags flags) override
+    {
+        QWindowSystemInterface::sendWindowSystemEvents(flags);
+    }
+
+private:
+    bool m_woken = false;
+};
+
+} // namespace
+
+void prepareEventLoops()
+{
+    QCoreApplication::setEventDispatcher(new BrowserDispatcher);
+}
+
+void runInInnermostLoop(QObject *context, const std::function<void()> &handler)
+{
+    if (anotherLoopWaits())
+        QMetaObject::invokeMethod(context, handler, Qt::QueuedConnection);
+    else
+        handler();
+}
+
+void wakeWaitingLoop()
+{
+    // A timer's handler runs beside the waiting loop and does not end its wait by itself.
+    if (QAbstractEventDispatcher *dispatcher = QCoreApplication::eventDispatcher())
+        dispatcher->wakeUp();
+}
+
+namespace {
+int waits = 0;
+} // namespace
+
+WaitScope::WaitScope() { ++waits; }
+WaitScope::~WaitScope() { --waits; }
+int openWaits() { return waits; }
+
+void routeInputToInnermostLoop()
+{
+    static InputRouter *router = nullptr;
+    if (!router && qApp) {
+        router = new InputRouter(qApp);
+        qApp->installEventFilter(router);
+    }
+}
+
+} // namespace ui

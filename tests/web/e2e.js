@@ -1,0 +1,295 @@
+// SPDX-FileCopyrightText: The Dreb Game developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The browser build played in Debian's chromium, headless, as a player would: the page served
+// from a plain static server, keys typed into it. Every wait is for a line the game writes to
+// the browser's console (its window log, src/ui/windowlog.h); a wait that runs out fails with
+// the whole console. Screenshots go to OUT, with each run's console.
+//
+// Usage: node e2e.js PAGE_FOLDER OUT [RUNS]
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+const { serve } = require('../../tools/web/serve.js');
+
+const [pageFolder, out, runsArg] = process.argv.slice(2);
+if (!pageFolder || !out) {
+  console.error('usage: node e2e.js PAGE_FOLDER OUT [RUNS]');
+  process.exit(2);
+}
+const runs = Number(runsArg || 1);
+const chromium = process.env.DREB_CHROMIUM || '/usr/bin/chromium';
+
+const MAIN = 'Dreb Game';
+const NAME = '山田太郎';
+const REASONS = ['天井にぶつかりました。', '地面に激突しました。', '画面が凍り付いてしまいました。',
+  'あなたは熱射病にかかりました。', 'こんなに低い点数の人は、面倒見きれません。', '画面からはみ出てしまいました。'];
+
+class Page {
+  constructor(page, cdp, shots) {
+    this.page = page;
+    this.cdp = cdp;
+    this.shots = shots;
+    this.log = [];
+    this.seen = 0; // log lines already matched by a wait
+    page.on('console', (m) => this.log.push(m.text()));
+    page.on('pageerror', (e) => this.log.push(`PAGE ERROR: ${e.message}`));
+  }
+
+  // The first line from the last match on that matches pattern; the lines before it are
+  // passed over for the next wait.
+  async waitLog(pattern, what, timeoutMs = 30000) {
+    const deadline = Date.now() + timeoutMs;
+    for (;;) {
+      for (let i = this.seen; i < this.log.length; i++) {
+        const m = this.log[i].match(pattern);
+        if (m) { this.seen = i + 1; return m; }
+        if (/PAGE ERROR|RuntimeError|Aborted|MISSING/.test(this.log[i]))
+          throw new Error(`${what}: the page says "${this.log[i]}"\n--- console ---\n${this.log.join('\n')}`);
+      }
+      if (Date.now() > deadline)
+        throw new Error(`${what}: not seen in ${timeoutMs} ms (${pattern})\n--- console ---\n${this.log.join('\n')}`);
+      await new Promise((r) => setTimeout(r, 50));
+    }
+  }
+
+  shown(title, what, timeoutMs) {
+    return this.waitLog(new RegExp(`^dreb-game: window shown: "${title}"(.*)$`), what, timeoutMs);
+  }
+  hidden(title, what) {
+    return this.waitLog(new RegExp(`^dreb-game: window hidden: "${title}"`), what);
+  }
+  glyphs(title, what) {
+    return this.waitLog(new RegExp(`^dreb-game: glyphs of "${title}" \\(([^)]*)\\): all (\\d+) characters drawn`), what);
+  }
+
+  async key(key, modifiers = []) {
+    for (const m of modifiers) await this.page.keyboard.down(m);
+    await this.page.keyboard.press(key);
+    for (const m of modifiers.slice().reverse()) await this.page.keyboard.up(m);
+  }
+
+  // Characters as keys that carry them, as a keyboard with a finished input method sends them:
+  // the game takes keys as typed.
+  async type(text) {
+    for (const ch of text) {
+      await this.cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: ch, text: ch, unmodifiedText: ch });
+      await this.cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: ch });
+    }
+  }
+
+  // A screenshot once the page has drawn what the last log line announced: two frames later.
+  async shot(name) {
+    await this.page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    const file = path.join(this.shots, name);
+    await this.page.screenshot({ path: file });
+    return file;
+  }
+}
+
+// A score file whose every entry is far below any score a game can reach, so that each game
+// recorded asks for a name (a fresh page has none, and its empty table may not let a
+// negative score in). Code page 932 with CR LF, as the game writes it.
+function seededScoreFile() {
+  const lines = [Buffer.from('447265622047616d652093be935f8b4c985e837483408343838b', 'hex')]; // Dreb Game 得点記録ファイル
+  for (const level of [1, 2, 3]) {
+    lines.push(Buffer.concat([Buffer.from('8375838d8362834e', 'hex'), Buffer.from(String(level))])); // ブロックN
+    for (let rank = 1; rank <= 5; rank++) {
+      lines.push(Buffer.from(`Seed${level}-${rank}`));
+      lines.push(Buffer.from(`${-100000 - rank} `));
+    }
+  }
+  return Buffer.concat(lines.map((l) => Buffer.concat([l, Buffer.from('\r\n')])));
+}
+
+async function playOnce(browser, url, run) {
+  const shots = path.join(out, runs > 1 ? `run${run}` : '.');
+  fs.mkdirSync(shots, { recursive: true });
+  const context = await browser.createBrowserContext();
+  const tab = await context.newPage();
+  await tab.setViewport({ width: 1024, height: 768 });
+  const cdp = await tab.createCDPSession();
+  const p = new Page(tab, cdp, shots);
+  const step = (text) => console.log(`run ${run}: ${text}`);
+  try {
+    await tab.goto(url);
+    // The title screen, every character of it drawn from the page's fonts.
+    await p.waitLog(/^dreb-game: the game's font is IPAPGothic$/, 'the game\'s font');
+    await p.shown(MAIN, 'the main window', 60000);
+    await p.glyphs(MAIN, 'the title screen\'s glyphs');
+    // The score file goes into the game's folder in the page's file system, as the Linux
+    // test puts it into the folder the game runs in.
+    await tab.waitForFunction(() => window.drebGame && window.drebGame.FS);
+    await tab.evaluate((bytes) => {
+      window.drebGame.FS.writeFile('/dreb-game/Dreb-得点.DAT', new Uint8Array(bytes));
+    }, [...seededScoreFile()]);
+    // The keyboard goes to the page as a player's first click gives it.
+    await tab.mouse.click(1000, 750);
+    await p.shot('01-title-screen.png');
+    step('title screen');
+
+    // The version dialog, opened with the menu's access keys and closed with Enter.
+    await p.key('h', ['Alt']);
+    await p.key('a');
+    await p.shown('バージョン情報', 'the version dialog');
+    await p.glyphs('バージョン情報', 'the version dialog\'s glyphs');
+    await p.shot('02-version.png');
+    await p.key('Enter');
+    await p.hidden('バージョン情報', 'the version dialog closed by Enter');
+    step('version dialog');
+
+    // Every section of the rules, each drawn in full.
+    await p.key('h', ['Alt']);
+    await p.key('c');
+    const rules = await p.shown('ルールの説明', 'the rules window');
+    const sections = Number((rules[1].match(/ choices (\d+)/) || [])[1]);
+    if (!(sections > 1)) throw new Error(`the rules window offers ${rules[1]}`);
+    await p.glyphs('ルールの説明', 'the rules window\'s glyphs');
+    await p.shot('03-rules-1.png');
+    for (let s = 2; s <= sections; s++) {
+      await p.key('ArrowDown');
+      await p.glyphs('ルールの説明', `section ${s} of the rules`);
+      await p.shot(`03-rules-${s}.png`);
+    }
+    await p.key('c', ['Alt']);
+    await p.hidden('ルールの説明', 'the rules window closed by Alt+C');
+    step(`rules: ${sections} sections`);
+
+    // Super Hard, chosen in the difficulty dialog by its access key.
+    await p.key('g', ['Alt']);
+    await p.key('c');
+    await p.shown('難易度の設定', 'the difficulty dialog');
+    await p.glyphs('難易度の設定', 'the difficulty dialog\'s glyphs');
+    await p.key('s', ['Alt']);
+    await p.shot('04-difficulty.png');
+    await p.key('Enter');
+    await p.hidden('難易度の設定', 'the difficulty dialog closed by Enter');
+    step('Super Hard');
+
+    // A game left alone to its end: the Miss box names a reason, Enter closes it, a kanji name
+    // goes into the name box, and the ranking shows it.
+    await p.key('Enter');
+    const aloneStarted = Date.now();
+    const miss = await p.shown('Ｍｉｓｓ！', 'the game over box', 30000);
+    const aloneLasted = Date.now() - aloneStarted;
+    const reason = REASONS.find((r) => miss[1].includes(r));
+    if (!reason) throw new Error(`the game over box says ${miss[1]}`);
+    await p.glyphs('Ｍｉｓｓ！', 'the game over box\'s glyphs');
+    await p.shot('05-game-over.png');
+    await p.key('Enter');
+    await p.hidden('Ｍｉｓｓ！', 'the game over box closed by Enter');
+    await p.shown(MAIN, 'the name box');
+    await p.type(NAME);
+    await p.shot('06-name.png');
+    await p.key('Enter');
+    const ranking = await p.shown('ランキング表示', 'the ranking window');
+    if (!ranking[1].includes(NAME)) throw new Error(`the ranking does not show ${NAME}: ${ranking[1]}`);
+    await p.glyphs('ランキング表示', 'the ranking window\'s glyphs');
+    await p.shot('07-ranking.png');
+    await p.key('p', ['Alt']);
+    await p.hidden('ランキング表示', 'the ranking window closed by Alt+P');
+    step(`a game left alone: ${reason} after ${aloneLasted} ms; ${NAME} in the ranking`);
+
+    // A game over inside the pause after an answer. Left alone, the game ended at the same
+    // tick each time (the 7th at Super Hard: the line hits the ground at 3.5 s); an answer typed
+    // a quarter of a second before it starts a pause of more than half a second, so that tick
+    // comes inside the pause and the boxes open there, one inside the other. No key is sent
+    // after the answer, so none can reach a box by mistake.
+    await p.key('Enter');
+    const started = Date.now();
+    const answerAt = Math.min(aloneLasted, 3500) - 250;
+    await new Promise((r) => setTimeout(r, Math.max(0, answerAt - 150 - (Date.now() - started))));
+    await p.type('7');
+    await new Promise((r) => setTimeout(r, Math.max(0, answerAt - (Date.now() - started))));
+    await p.key('Enter');
+    const missInPause = await p.shown('Ｍｉｓｓ！', 'the game over box in the pause');
+    const waits = Number((missInPause[1].match(/ in (\d+) waits/) || [])[1]);
+    if (!(waits >= 1)) throw new Error(`the game over box opened outside the pause: ${missInPause[1]}`);
+    await p.shot('08-game-over-in-pause.png');
+    await p.key('Enter');
+    await p.hidden('Ｍｉｓｓ！', 'the game over box in the pause closed');
+    const nameBox = await p.shown(MAIN, 'the name box in the pause');
+    if (!(Number((nameBox[1].match(/ in (\d+) waits/) || [])[1]) >= 1))
+      throw new Error(`the name box opened outside the pause: ${nameBox[1]}`);
+    await p.type('ｐａｕｓｅ');
+    await p.key('Enter');
+    const ranking2 = await p.shown('ランキング表示', 'the ranking window in the pause');
+    if (!ranking2[1].includes('ｐａｕｓｅ')) throw new Error(`the ranking does not show the name: ${ranking2[1]}`);
+    await p.shot('09-ranking-in-pause.png');
+    await p.key('p', ['Alt']);
+    await p.hidden('ランキング表示', 'the ranking window in the pause closed');
+    // The main window takes keys again once the pause is over: the menu opens the version dialog.
+    await p.key('h', ['Alt']);
+    await p.key('a');
+    await p.shown('バージョン情報', 'the version dialog after the pause');
+    await p.key('Enter');
+    await p.hidden('バージョン情報', 'the version dialog after the pause closed');
+    step(`a game over inside the pause (${waits} waits deep)`);
+
+    // The ranking window opened during a game, and the game ending behind it: the boxes open
+    // over it, inside its loop, and it stays open until closed.
+    await p.key('Enter');
+    await p.key('g', ['Alt']);
+    await p.key('r');
+    await p.shown('ランキング表示', 'the ranking window during a game');
+    const missBehind = await p.shown('Ｍｉｓｓ！', 'the game over box over the ranking window', 30000);
+    const loops = Number((missBehind[1].match(/ over (\d+) modal windows/) || [])[1]);
+    if (!(loops >= 1)) throw new Error(`the game over box opened outside the ranking window's loop: ${missBehind[1]}`);
+    await p.shot('10-game-over-over-ranking.png');
+    await p.key('Enter');
+    await p.hidden('Ｍｉｓｓ！', 'the game over box over the ranking window closed');
+    await p.shown(MAIN, 'the name box over the ranking window');
+    await p.type('ｒａｎｋｉｎｇ');
+    await p.key('Enter');
+    await p.hidden(MAIN, 'the name box over the ranking window closed');
+    await p.shot('11-ranking-after-the-game.png');
+    await p.key('p', ['Alt']);
+    await p.hidden('ランキング表示', 'the ranking window closed after the game');
+    await p.key('g', ['Alt']);
+    await p.key('r');
+    const after = await p.shown('ランキング表示', 'the ranking window opened again');
+    if (!after[1].includes('ｒａｎｋｉｎｇ')) throw new Error(`the ranking does not show the name: ${after[1]}`);
+    await p.key('p', ['Alt']);
+    await p.hidden('ランキング表示', 'the ranking window opened again closed');
+    step(`the game ended behind the ranking window (over ${loops} modal windows)`);
+  } finally {
+    fs.writeFileSync(path.join(shots, 'console.log'), p.log.join('\n') + '\n');
+    await context.close();
+  }
+}
+
+(async () => {
+  fs.mkdirSync(out, { recursive: true });
+  const server = await serve(path.resolve(pageFolder));
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dreb-chromium-'));
+  const browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    userDataDir: profile,
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
+      '--disable-background-timer-throttling', '--disable-renderer-backgrounding'],
+  });
+  let failed = 0;
+  try {
+    for (let run = 1; run <= runs; run++) {
+      const began = Date.now();
+      try {
+        await playOnce(browser, url, run);
+        console.log(`run ${run}: passed in ${((Date.now() - began) / 1000).toFixed(1)} s`);
+      } catch (e) {
+        failed++;
+        console.log(`run ${run}: FAILED: ${e.message}`);
+      }
+    }
+  } finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+  }
+  console.log(`web e2e: ${runs - failed} of ${runs} runs passed; screenshots in ${out}`);
+  process.exit(failed ? 1 : 0);
+})();
