@@ -174,7 +174,9 @@ async function playOnce(browser, url, run) {
     await p.menu('game', 'difficulty');
     await p.shown('難易度の設定', 'the difficulty dialog');
     await p.glyphs('難易度の設定', 'the difficulty dialog\'s glyphs');
-    await p.key('s', ['Alt']);
+    // From Normal, two levels down the group: おに (Super Hard).
+    await p.key('ArrowDown');
+    await p.key('ArrowDown');
     await p.shot('04-difficulty.png');
     await p.key('Enter');
     await p.hidden('難易度の設定', 'the difficulty dialog closed by Enter');
@@ -200,7 +202,7 @@ async function playOnce(browser, url, run) {
     if (!ranking[1].includes(NAME)) throw new Error(`the ranking does not show ${NAME}: ${ranking[1]}`);
     await p.glyphs('ランキング表示', 'the ranking window\'s glyphs');
     await p.shot('07-ranking.png');
-    await p.key('p', ['Alt']);
+    await p.key('Enter');
     await p.hidden('ランキング表示', 'the ranking window closed by Alt+P');
     step(`a game left alone: ${reason} after ${aloneLasted} ms; ${NAME} in the ranking`);
 
@@ -230,7 +232,7 @@ async function playOnce(browser, url, run) {
     const ranking2 = await p.shown('ランキング表示', 'the ranking window in the pause');
     if (!ranking2[1].includes('ｐａｕｓｅ')) throw new Error(`the ranking does not show the name: ${ranking2[1]}`);
     await p.shot('09-ranking-in-pause.png');
-    await p.key('p', ['Alt']);
+    await p.key('Enter');
     await p.hidden('ランキング表示', 'the ranking window in the pause closed');
     // The main window takes keys again once the pause is over: the menu opens the version dialog.
     await p.menu('help', 'version');
@@ -255,12 +257,12 @@ async function playOnce(browser, url, run) {
     await p.key('Enter');
     await p.hidden(NAME_BOX, 'the name box over the ranking window closed');
     await p.shot('11-ranking-after-the-game.png');
-    await p.key('p', ['Alt']);
+    await p.key('Enter');
     await p.hidden('ランキング表示', 'the ranking window closed after the game');
     await p.menu('game', 'ranking');
     const after = await p.shown('ランキング表示', 'the ranking window opened again');
     if (!after[1].includes('ｒａｎｋｉｎｇ')) throw new Error(`the ranking does not show the name: ${after[1]}`);
-    await p.key('p', ['Alt']);
+    await p.key('Enter');
     await p.hidden('ランキング表示', 'the ranking window opened again closed');
     step(`the game ended behind the ranking window (over ${loops} modal windows)`);
   } finally {
