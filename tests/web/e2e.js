@@ -22,7 +22,8 @@ if (!pageFolder || !out) {
 const runs = Number(runsArg || 1);
 const chromium = process.env.DREB_CHROMIUM || '/usr/bin/chromium';
 
-const MAIN = 'Dreb Game';
+const MAIN = 'Dreb Game for Windows95';
+const NAME_BOX = 'Dreb Game';
 const NAME = '山田太郎';
 const REASONS = ['天井にぶつかりました。', '地面に激突しました。', '画面が凍り付いてしまいました。',
   'あなたは熱射病にかかりました。', 'こんなに低い点数の人は、面倒見きれません。', '画面からはみ出てしまいました。'];
@@ -63,6 +64,20 @@ class Page {
   }
   glyphs(title, what) {
     return this.waitLog(new RegExp(`^dreb-game: glyphs of "${title}" \\(([^)]*)\\): all (\\d+) characters drawn`), what);
+  }
+
+  // A menu item chosen with the mouse, from the main window's menu bar at the page's top left
+  // (its layout is the game's own: fixed sizes, the page's fonts).
+  async menu(top, item) {
+    const tops = { game: [33, 7], help: [100, 7] };
+    const items = { difficulty: [78, 51], ranking: [90, 72], rules: [140, 29], version: [140, 51] };
+    await this.page.mouse.click(...tops[top]);
+    await this.waitFrames();
+    await this.page.mouse.click(...items[item]);
+  }
+
+  async waitFrames() {
+    await this.page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
   }
 
   async key(key, modifiers = []) {
@@ -131,8 +146,7 @@ async function playOnce(browser, url, run) {
     step('title screen');
 
     // The version dialog, opened with the menu's access keys and closed with Enter.
-    await p.key('h', ['Alt']);
-    await p.key('a');
+    await p.menu('help', 'version');
     await p.shown('バージョン情報', 'the version dialog');
     await p.glyphs('バージョン情報', 'the version dialog\'s glyphs');
     await p.shot('02-version.png');
@@ -141,8 +155,7 @@ async function playOnce(browser, url, run) {
     step('version dialog');
 
     // Every section of the rules, each drawn in full.
-    await p.key('h', ['Alt']);
-    await p.key('c');
+    await p.menu('help', 'rules');
     const rules = await p.shown('ルールの説明', 'the rules window');
     const sections = Number((rules[1].match(/ choices (\d+)/) || [])[1]);
     if (!(sections > 1)) throw new Error(`the rules window offers ${rules[1]}`);
@@ -158,11 +171,12 @@ async function playOnce(browser, url, run) {
     step(`rules: ${sections} sections`);
 
     // Super Hard, chosen in the difficulty dialog by its access key.
-    await p.key('g', ['Alt']);
-    await p.key('c');
+    await p.menu('game', 'difficulty');
     await p.shown('難易度の設定', 'the difficulty dialog');
     await p.glyphs('難易度の設定', 'the difficulty dialog\'s glyphs');
-    await p.key('s', ['Alt']);
+    // From Normal, two levels down the group: おに (Super Hard).
+    await p.key('ArrowDown');
+    await p.key('ArrowDown');
     await p.shot('04-difficulty.png');
     await p.key('Enter');
     await p.hidden('難易度の設定', 'the difficulty dialog closed by Enter');
@@ -180,7 +194,7 @@ async function playOnce(browser, url, run) {
     await p.shot('05-game-over.png');
     await p.key('Enter');
     await p.hidden('Ｍｉｓｓ！', 'the game over box closed by Enter');
-    await p.shown(MAIN, 'the name box');
+    await p.shown(NAME_BOX, 'the name box');
     await p.type(NAME);
     await p.shot('06-name.png');
     await p.key('Enter');
@@ -188,7 +202,7 @@ async function playOnce(browser, url, run) {
     if (!ranking[1].includes(NAME)) throw new Error(`the ranking does not show ${NAME}: ${ranking[1]}`);
     await p.glyphs('ランキング表示', 'the ranking window\'s glyphs');
     await p.shot('07-ranking.png');
-    await p.key('p', ['Alt']);
+    await p.key('Enter');
     await p.hidden('ランキング表示', 'the ranking window closed by Alt+P');
     step(`a game left alone: ${reason} after ${aloneLasted} ms; ${NAME} in the ranking`);
 
@@ -210,7 +224,7 @@ async function playOnce(browser, url, run) {
     await p.shot('08-game-over-in-pause.png');
     await p.key('Enter');
     await p.hidden('Ｍｉｓｓ！', 'the game over box in the pause closed');
-    const nameBox = await p.shown(MAIN, 'the name box in the pause');
+    const nameBox = await p.shown(NAME_BOX, 'the name box in the pause');
     if (!(Number((nameBox[1].match(/ in (\d+) waits/) || [])[1]) >= 1))
       throw new Error(`the name box opened outside the pause: ${nameBox[1]}`);
     await p.type('ｐａｕｓｅ');
@@ -218,11 +232,10 @@ async function playOnce(browser, url, run) {
     const ranking2 = await p.shown('ランキング表示', 'the ranking window in the pause');
     if (!ranking2[1].includes('ｐａｕｓｅ')) throw new Error(`the ranking does not show the name: ${ranking2[1]}`);
     await p.shot('09-ranking-in-pause.png');
-    await p.key('p', ['Alt']);
+    await p.key('Enter');
     await p.hidden('ランキング表示', 'the ranking window in the pause closed');
     // The main window takes keys again once the pause is over: the menu opens the version dialog.
-    await p.key('h', ['Alt']);
-    await p.key('a');
+    await p.menu('help', 'version');
     await p.shown('バージョン情報', 'the version dialog after the pause');
     await p.key('Enter');
     await p.hidden('バージョン情報', 'the version dialog after the pause closed');
@@ -231,8 +244,7 @@ async function playOnce(browser, url, run) {
     // The ranking window opened during a game, and the game ending behind it: the boxes open
     // over it, inside its loop, and it stays open until closed.
     await p.key('Enter');
-    await p.key('g', ['Alt']);
-    await p.key('r');
+    await p.menu('game', 'ranking');
     await p.shown('ランキング表示', 'the ranking window during a game');
     const missBehind = await p.shown('Ｍｉｓｓ！', 'the game over box over the ranking window', 30000);
     const loops = Number((missBehind[1].match(/ over (\d+) modal windows/) || [])[1]);
@@ -240,18 +252,17 @@ async function playOnce(browser, url, run) {
     await p.shot('10-game-over-over-ranking.png');
     await p.key('Enter');
     await p.hidden('Ｍｉｓｓ！', 'the game over box over the ranking window closed');
-    await p.shown(MAIN, 'the name box over the ranking window');
+    await p.shown(NAME_BOX, 'the name box over the ranking window');
     await p.type('ｒａｎｋｉｎｇ');
     await p.key('Enter');
-    await p.hidden(MAIN, 'the name box over the ranking window closed');
+    await p.hidden(NAME_BOX, 'the name box over the ranking window closed');
     await p.shot('11-ranking-after-the-game.png');
-    await p.key('p', ['Alt']);
+    await p.key('Enter');
     await p.hidden('ランキング表示', 'the ranking window closed after the game');
-    await p.key('g', ['Alt']);
-    await p.key('r');
+    await p.menu('game', 'ranking');
     const after = await p.shown('ランキング表示', 'the ranking window opened again');
     if (!after[1].includes('ｒａｎｋｉｎｇ')) throw new Error(`the ranking does not show the name: ${after[1]}`);
-    await p.key('p', ['Alt']);
+    await p.key('Enter');
     await p.hidden('ランキング表示', 'the ranking window opened again closed');
     step(`the game ended behind the ranking window (over ${loops} modal windows)`);
   } finally {
