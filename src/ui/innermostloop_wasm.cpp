@@ -11,9 +11,11 @@
 #include <emscripten.h>
 #include <qpa/qwindowsysteminterface.h>
 
-// Qt's own suspension of the main thread (qeventdispatcher_wasm.cpp): false when a stack is
-// already put aside.
+// Qt's own suspension of the main thread (qeventdispatcher_wasm.cpp): suspend is false when a
+// stack is already put aside; resume is false when none is, or its resumption is already on
+// its way.
 bool qt_asyncify_suspend();
+bool qt_asyncify_resume();
 
 namespace ui {
 namespace {
@@ -77,6 +79,13 @@ class BrowserDispatcher : public QEventDispatcherWasm
 public:
     bool processEvents(QEventLoop::ProcessEventsFlags flags) override
     {
+        // A fresh call from the browser while a loop waits (a wake-up's callback that came
+        // before the loop's own resumption): what is pending is that loop's to deliver. Sent
+        // here, a key the input router hands back would come round again at once, for ever.
+        if (anotherLoopWaits()) {
+            qt_asyncify_resume();
+            return false;
+        }
         if (!(flags & QEventLoop::WaitForMoreEvents))
             return QEventDispatcherWasm::processEvents(flags);
         const QEventLoop::ProcessEventsFlags now = flags & ~QEventLoop::WaitForMoreEvents;
