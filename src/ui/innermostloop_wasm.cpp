@@ -102,11 +102,12 @@ public:
         m_woken = true;
         QEventDispatcherWasm::wakeUp();
     }
-    void interrupt() override
-    {
-        m_woken = true;
-        QEventDispatcherWasm::interrupt();
-    }
+    // Qt 6.4's interrupt makes the next processEvents return before it delivers anything. A
+    // loop that exits interrupts after its last round, so that next call is the outer loop's
+    // (or the browser's wake-up callback): the window activation a closed box asks for was
+    // dropped with it, and no key reached the game until the next click. A wake-up is enough to
+    // send the caller round its loop to see that it must exit.
+    void interrupt() override { wakeUp(); }
 
 protected:
     void processWindowSystemEvents(QEventLoop::ProcessEventsFlags flags) override

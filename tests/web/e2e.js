@@ -174,9 +174,8 @@ async function playOnce(browser, url, run) {
     await p.menu('game', 'difficulty');
     await p.shown('難易度の設定', 'the difficulty dialog');
     await p.glyphs('難易度の設定', 'the difficulty dialog\'s glyphs');
-    // From Normal, two levels down the group: おに (Super Hard).
-    await p.key('ArrowDown');
-    await p.key('ArrowDown');
+    // おに(S): Super Hard, by its access key inside the box.
+    await p.key('s', ['Alt']);
     await p.shot('04-difficulty.png');
     await p.key('Enter');
     await p.hidden('難易度の設定', 'the difficulty dialog closed by Enter');
