@@ -37,9 +37,20 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (!watched->isWindowType() || !event->spontaneous() || !anotherLoopWaits())
+        if (!watched->isWindowType())
             return false;
         auto *window = static_cast<QWindow *>(watched);
+        if (event->type() == QEvent::Show) {
+            // The page's compositor puts the open modal window back on top of any window raised
+            // while that one blocks it, and a box is shown before it becomes modal: a box
+            // opened over the ranking window stayed under it. Once shown (and modal), a window
+            // goes on top, as a desktop's window manager puts it.
+            QMetaObject::invokeMethod(
+                window, [window] { if (window->isVisible()) window->raise(); }, Qt::QueuedConnection);
+            return false;
+        }
+        if (!event->spontaneous() || !anotherLoopWaits())
+            return false;
         switch (event->type()) {
         case QEvent::ShortcutOverride:
             // Claimed, so no shortcut fires here: the key press that follows is handed over

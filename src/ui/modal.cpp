@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QEvent>
 #include <QWindow>
+#ifdef Q_OS_WASM
+#include <qpa/qwindowsysteminterface.h>
+#endif
 
 namespace ui {
 
@@ -103,6 +106,12 @@ KeyboardReturn::~KeyboardReturn()
     // manager sends no focus event, Qt is told directly.
     if (!m_window->isActiveWindow())
         QApplication::setActiveWindow(m_window);
+#ifdef Q_OS_WASM
+    // The page delivers the activation asked for above in a later round of events, but a key
+    // typed before then at once, to the window with the focus: there is none, and the key was
+    // lost. Delivered now, the window has the keyboard before the next key comes.
+    QWindowSystemInterface::flushWindowSystemEvents();
+#endif
     if (m_focus && m_focus->window() == m_window && m_focus->isVisible() && m_focus->isEnabled()
         && m_window->focusWidget() != m_focus)
         m_focus->setFocus(Qt::ActiveWindowFocusReason);

@@ -17,8 +17,10 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSet>
 #include <QWidget>
+#include <QWindow>
 #include <cstdio>
 
 namespace ui {
@@ -88,6 +90,24 @@ void reportGlyphs(QWidget *window, const QString &what)
                                 .arg(window->windowTitle(), what, chars));
 }
 
+// Whether the window shown is the one a player sees at its centre, once the events its showing
+// queued (its raise among them) have run.
+void reportOnTop(QWidget *widget)
+{
+    QPointer<QWidget> shown(widget);
+    QMetaObject::invokeMethod(qApp, [shown] {
+        QMetaObject::invokeMethod(qApp, [shown] {
+            if (!shown || !shown->isVisible())
+                return;
+            QWindow *top = QGuiApplication::topLevelAt(shown->frameGeometry().center());
+            say(top == shown->windowHandle()
+                    ? QStringLiteral("window on top: \"%1\"").arg(shown->windowTitle())
+                    : QStringLiteral("window NOT on top: \"%1\" (under \"%2\")")
+                          .arg(shown->windowTitle(), top ? top->title() : QString()));
+        }, Qt::QueuedConnection);
+    }, Qt::QueuedConnection);
+}
+
 class WindowLog : public QObject
 {
 public:
@@ -126,6 +146,7 @@ protected:
         }
         say(line);
         if (type == QEvent::Show) {
+            reportOnTop(widget);
             reportGlyphs(widget, QStringLiteral("shown"));
             // The rules window changes its text in place, a section at a time.
             for (QPlainTextEdit *text : widget->findChildren<QPlainTextEdit *>())

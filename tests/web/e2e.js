@@ -40,13 +40,13 @@ class Page {
   }
 
   // The first line from the last match on that matches pattern; the lines before it are
-  // passed over for the next wait.
-  async waitLog(pattern, what, timeoutMs = 30000) {
+  // passed over for the next wait (unless keep: then the next wait starts where this one did).
+  async waitLog(pattern, what, timeoutMs = 30000, keep = false) {
     const deadline = Date.now() + timeoutMs;
     for (;;) {
       for (let i = this.seen; i < this.log.length; i++) {
         const m = this.log[i].match(pattern);
-        if (m) { this.seen = i + 1; return m; }
+        if (m) { if (!keep) this.seen = i + 1; return m; }
         if (/PAGE ERROR|RuntimeError|Aborted|MISSING/.test(this.log[i]))
           throw new Error(`${what}: the page says "${this.log[i]}"\n--- console ---\n${this.log.join('\n')}`);
       }
@@ -56,8 +56,13 @@ class Page {
     }
   }
 
-  shown(title, what, timeoutMs) {
-    return this.waitLog(new RegExp(`^dreb-game: window shown: "${title}"(.*)$`), what, timeoutMs);
+  // A window shown, on top of the others, and ready for keys: the game logs it on top once the
+  // events its showing queued (its raise and its activation) have run.
+  async shown(title, what, timeoutMs) {
+    const m = await this.waitLog(new RegExp(`^dreb-game: window shown: "${title}"(.*)$`), what, timeoutMs);
+    const top = await this.waitLog(new RegExp(`^dreb-game: window (NOT )?on top: "${title}"(.*)$`), what, 30000, true);
+    if (top[1]) throw new Error(`${what}: the window is hidden under another${top[2]}`);
+    return m;
   }
   hidden(title, what) {
     return this.waitLog(new RegExp(`^dreb-game: window hidden: "${title}"`), what);
