@@ -3,6 +3,8 @@
 
 #include "ui/innermostloop.h"
 
+#include "ui/windowlog.h"
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QKeyEvent>
@@ -157,7 +159,11 @@ int waits = 0;
 } // namespace
 
 WaitScope::WaitScope() { ++waits; }
-WaitScope::~WaitScope() { --waits; }
+WaitScope::~WaitScope()
+{
+    if (--waits == 0)
+        logWaitsOver();
+}
 int openWaits() { return waits; }
 
 void routeInputToInnermostLoop()

@@ -11,4 +11,9 @@ namespace ui {
 // character it shows has a glyph in the page's fonts. Call once, with the application made.
 void logWindowsToConsole();
 
+// Called whenever none of the game's own waits is open: once the pause after an answer is over
+// (no wait begun again by the next round of events), written to the console if a window was
+// shown inside it, since what comes next (the title screen's buttons) waits for it.
+void logWaitsOver();
+
 } // namespace ui

@@ -108,6 +108,8 @@ void reportOnTop(QWidget *widget)
     }, Qt::QueuedConnection);
 }
 
+bool shownInWaits = false;
+
 class WindowLog : public QObject
 {
 public:
@@ -138,6 +140,7 @@ protected:
         // Where it opened: inside how many of the game's own waits, and over how many modal
         // windows (each waits in a loop of its own, which this one opened inside).
         if (type == QEvent::Show) {
+            shownInWaits = shownInWaits || openWaits() > 0;
             int under = 0;
             for (QWidget *other : QApplication::topLevelWidgets())
                 if (other != widget && other->isVisible() && other->isModal())
@@ -162,6 +165,20 @@ protected:
 };
 
 } // namespace
+
+void logWaitsOver()
+{
+    // The pause waits a pass at a time: it is over only when no wait has begun again by the
+    // next round of events.
+    if (!shownInWaits || !qApp)
+        return;
+    QMetaObject::invokeMethod(qApp, [] {
+        if (shownInWaits && openWaits() == 0) {
+            say(QStringLiteral("the game's waits are over"));
+            shownInWaits = false;
+        }
+    }, Qt::QueuedConnection);
+}
 
 void logWindowsToConsole()
 {

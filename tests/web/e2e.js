@@ -238,9 +238,12 @@ async function playOnce(browser, url, run) {
     await p.shot('09-ranking-in-pause.png');
     await p.key('Enter');
     await p.hidden('ランキング表示', 'the ranking window in the pause closed');
-    // The main window takes keys again once the pause is over: the menu opens the version dialog.
+    // What is left of the pause runs out (the boxes may have taken less than its second), and
+    // then the main window takes keys again: the menu opens the version dialog outside it.
+    await p.waitLog(/^dreb-game: the game's waits are over$/, 'the end of the pause');
     await p.menu('help', 'version');
-    await p.shown('バージョン情報', 'the version dialog after the pause');
+    const version = await p.shown('バージョン情報', 'the version dialog after the pause');
+    if (!/ in 0 waits/.test(version[1])) throw new Error(`the version dialog opened inside the pause: ${version[1]}`);
     await p.key('Enter');
     await p.hidden('バージョン情報', 'the version dialog after the pause closed');
     step(`a game over inside the pause (${waits} waits deep)`);
