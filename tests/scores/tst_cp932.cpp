@@ -7,13 +7,13 @@
 #include <QStringEncoder>
 #include <QTest>
 
-#ifndef Q_OS_WIN
+#if !defined(Q_OS_WIN) && !defined(Q_OS_WASM)
 #include <iconv.h>
 #endif
 
 namespace {
 
-#ifndef Q_OS_WIN
+#if !defined(Q_OS_WIN) && !defined(Q_OS_WASM)
 
 // glibc's CP932 is the reference table: -1 when it rejects the bytes.
 char32_t iconvDecode(iconv_t cd, QByteArrayView bytes)
@@ -64,7 +64,8 @@ private slots:
 // what it rejects we reject, and each character read is written back with glibc's code.
 void TestCp932::agreesWithGlibcOnEveryCode()
 {
-#ifdef Q_OS_WIN
+#if defined(Q_OS_WIN) || defined(Q_OS_WASM)
+    // Windows has no iconv; the browser's C library has one without code page 932.
     QSKIP("glibc's iconv is the reference table: Linux only");
 #else
     iconv_t toUcs = iconv_open("UCS-4LE", "CP932");
