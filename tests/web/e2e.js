@@ -81,6 +81,15 @@ class Page {
     await this.page.mouse.click(...items[item]);
   }
 
+  // The same by the access keys: Alt and the menu's letter, then the item's letter.
+  async menuKeys(top, item) {
+    const tops = { game: 'g', help: 'h' };
+    const items = { difficulty: 'c', ranking: 'r', rules: 'c', version: 'a' };
+    await this.key(tops[top], ['Alt']);
+    await this.waitFrames();
+    await this.key(items[item]);
+  }
+
   async waitFrames() {
     await this.page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
   }
@@ -151,7 +160,7 @@ async function playOnce(browser, url, run) {
     step('title screen');
 
     // The version dialog, opened with the menu's access keys and closed with Enter.
-    await p.menu('help', 'version');
+    await p.menuKeys('help', 'version');
     await p.shown('バージョン情報', 'the version dialog');
     await p.glyphs('バージョン情報', 'the version dialog\'s glyphs');
     await p.shot('02-version.png');
@@ -173,10 +182,14 @@ async function playOnce(browser, url, run) {
     }
     await p.key('c', ['Alt']);
     await p.hidden('ルールの説明', 'the rules window closed by Alt+C');
+    // The page gives the keyboard back to the main window after a modeless window only on a
+    // click (see the README's status).
+    await p.page.mouse.click(300, 700);
     step(`rules: ${sections} sections`);
 
-    // Super Hard, chosen in the difficulty dialog by its access key.
-    await p.menu('game', 'difficulty');
+    // Super Hard, chosen in the difficulty dialog (opened by the menu's access keys) by its
+    // access key.
+    await p.menuKeys('game', 'difficulty');
     await p.shown('難易度の設定', 'the difficulty dialog');
     await p.glyphs('難易度の設定', 'the difficulty dialog\'s glyphs');
     // おに(S): Super Hard, by its access key inside the box.
@@ -251,7 +264,7 @@ async function playOnce(browser, url, run) {
     // The ranking window opened during a game, and the game ending behind it: the boxes open
     // over it, inside its loop, and it stays open until closed.
     await p.key('Enter');
-    await p.menu('game', 'ranking');
+    await p.menuKeys('game', 'ranking');
     await p.shown('ランキング表示', 'the ranking window during a game');
     const missBehind = await p.shown('Ｍｉｓｓ！', 'the game over box over the ranking window', 30000);
     const loops = Number((missBehind[1].match(/ over (\d+) modal windows/) || [])[1]);
