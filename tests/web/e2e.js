@@ -182,14 +182,13 @@ async function playOnce(browser, url, run) {
     }
     await p.key('c', ['Alt']);
     await p.hidden('ルールの説明', 'the rules window closed by Alt+C');
-    // The page gives the keyboard back to the main window after a modeless window only on a
-    // click (see the README's status).
-    await p.page.mouse.click(300, 700);
+
     step(`rules: ${sections} sections`);
 
-    // Super Hard, chosen in the difficulty dialog (opened by the menu's access keys) by its
-    // access key.
-    await p.menuKeys('game', 'difficulty');
+    // Super Hard, chosen in the difficulty dialog by its access key. The dialog is opened with
+    // the mouse: after a modeless window closes, the page gives the main window the keyboard
+    // back only on a click (see the README's status).
+    await p.menu('game', 'difficulty');
     await p.shown('難易度の設定', 'the difficulty dialog');
     await p.glyphs('難易度の設定', 'the difficulty dialog\'s glyphs');
     // おに(S): Super Hard, by its access key inside the box.
