@@ -8,6 +8,8 @@
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QList>
+#include <QPointer>
 #include <QWindow>
 #include <QtCore/private/qeventdispatcher_wasm_p.h>
 #include <emscripten.h>
@@ -34,7 +36,40 @@ bool anotherLoopWaits() { return dreb_stack_put_aside() != 0; }
 class InputRouter : public QObject
 {
 public:
-    using QObject::QObject;
+    explicit InputRouter(QObject *parent) : QObject(parent)
+    {
+        if (QWindow *window = QGuiApplication::focusWindow())
+            m_activated.append(window);
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *window) {
+            if (!window)
+                return;
+            m_activated.removeAll(window);
+            m_activated.removeAll(nullptr);
+            m_activated.append(window);
+        });
+    }
+
+private:
+    // The page activates another window only when the one with the keyboard is destroyed, and
+    // then in a later round of events: a modeless window closed (the rules) left no window
+    // with the keyboard, and the keys that followed were lost. As a desktop's window manager
+    // does, the window last active before it takes the keyboard at once (a box's owner is
+    // given it by the box's KeyboardReturn as well).
+    void giveKeyboardOn(QWindow *hidden)
+    {
+        QWindow *focus = QGuiApplication::focusWindow();
+        if (focus && focus != hidden)
+            return;
+        for (qsizetype i = m_activated.size() - 1; i >= 0; --i) {
+            QWindow *next = m_activated.at(i);
+            if (next && next != hidden && next->isVisible() && next->type() != Qt::Popup) {
+                next->requestActivate();
+                QWindowSystemInterface::flushWindowSystemEvents();
+                return;
+            }
+        }
+    }
+    QList<QPointer<QWindow>> m_activated; // the windows that had the keyboard, the last one last
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -42,6 +77,8 @@ protected:
         if (!watched->isWindowType())
             return false;
         auto *window = static_cast<QWindow *>(watched);
+        if (event->type() == QEvent::Hide)
+            giveKeyboardOn(window);
         if (event->type() == QEvent::Show) {
             // The page's compositor puts the open modal window back on top of any window raised
             // while that one blocks it, and a box is shown before it becomes modal: a box

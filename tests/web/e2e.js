@@ -185,10 +185,9 @@ async function playOnce(browser, url, run) {
 
     step(`rules: ${sections} sections`);
 
-    // Super Hard, chosen in the difficulty dialog by its access key. The dialog is opened with
-    // the mouse: after a modeless window closes, the page gives the main window the keyboard
-    // back only on a click (see the README's status).
-    await p.menu('game', 'difficulty');
+    // Super Hard, chosen in the difficulty dialog (opened by the menu's access keys, right
+    // after the rules window closed) by its access key.
+    await p.menuKeys('game', 'difficulty');
     await p.shown('難易度の設定', 'the difficulty dialog');
     await p.glyphs('難易度の設定', 'the difficulty dialog\'s glyphs');
     // おに(S): Super Hard, by its access key inside the box.
