@@ -6,12 +6,21 @@
 #include "ui/systemservices.h"
 
 #include <QApplication>
+#ifdef Q_OS_WASM
+#include "scores/browserstore.h"
+#include "ui/page.h"
+#endif
 
 int main(int argc, char *argv[])
 {
     ui::setUpProcess();
     QApplication app(argc, argv);
     ui::setUpApplication(app);
+#ifdef Q_OS_WASM
+    // The page has loaded the game's folder as the browser keeps it: the rules text comes in
+    // beside the scores as the desktop's launcher brings it.
+    browserstore::installRules();
+#endif
     // The id of the installed desktop file, so a Wayland shell finds the game's name and icon.
     QGuiApplication::setDesktopFileName(QStringLiteral("jp.drebkobo.DrebGame"));
     Form1 form(ui::systemServices());
@@ -20,6 +29,10 @@ int main(int argc, char *argv[])
     // In the browser exec() hands the page back at once and never returns: with the last
     // window closed the program ends here, as it does on the desktop once exec() returns.
     QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [] { ui::quitNow(); });
+    ui::page::onScoresTaken([&form](const QByteArray &bytes, const QString &name) {
+        ui::page::post("scoresTakenResult", form.TakeScoreFile(bytes, name) ? QStringLiteral("ok")
+                                                                             : QStringLiteral("refused"));
+    });
 #endif
     return app.exec();
 }

@@ -100,6 +100,9 @@ public:
     // Game over (game/gameover.cpp) and score recording (scores/recordscore.cpp)
     void GameOver(GameOverReason reason);
     void RecordScore();
+    // A score file the player brought (in the browser, from the disk): kept in place of the
+    // table when the game can read it, and the ranking shown. False when it was not kept.
+    bool TakeScoreFile(const QByteArray &bytes, const QString &name);
 
     // Questions and judging (quiz/form1_quiz.cpp)
     void NewQuestion();

@@ -46,11 +46,24 @@ QString posixReasonFor(int error)
 #endif
 }
 
+QString browserReasonFor(quint32 error)
+{
+    switch (error) {
+    case SystemError::StorageRefused:
+        return QStringLiteral("ブラウザーが、このページにデータの保存を許可していません。");
+    case SystemError::StorageFull:
+        return QStringLiteral("ブラウザーの保存領域がいっぱいです。");
+    }
+    return QStringLiteral("ブラウザーの保存領域に書き込めませんでした。");
+}
+
 } // namespace
 
 QString reasonFor(SystemError error)
 {
     switch (error.system) {
+    case SystemError::System::Browser:
+        return browserReasonFor(error.code);
     case SystemError::System::Posix:
         return posixReasonFor(int(error.code));
     case SystemError::System::Windows:
@@ -164,6 +177,24 @@ QString gameEndMessage(const GameEnd &end)
         lines << notInTopFive;
     }
     return lines.join(crlf);
+}
+
+QString takenMessage(const Taken &taken)
+{
+    const QString unchanged = QStringLiteral("保存されている記録は変わりません。");
+    if (taken.parsed.fault.failed())
+        return QStringLiteral("「%1」は得点記録ファイルとして読み込めませんでした（%2）。")
+                   .arg(taken.name, taken.parsed.fault.detail)
+               + crlf + unchanged;
+    const Written &written = taken.written;
+    if (written.read.fault.unreadable())
+        return whatWentWrong(written.read.fault) + crlf + QStringLiteral("読み込んだ記録は保存されていません。");
+    if (written.fault.failed())
+        return whatWentWrong(written.fault) + crlf + QStringLiteral("読み込んだ記録は保存されていません。") + unchanged;
+    if (!written.keptAs.isEmpty())
+        return QStringLiteral("読み込んだ記録を保存しました。それまでのファイルは内容が正しくなかったため、「%1」として残してあります。")
+            .arg(written.keptAs);
+    return QString();
 }
 
 } // namespace scorefile

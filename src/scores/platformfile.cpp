@@ -4,6 +4,10 @@
 // What the file layers of both systems share: the loops around one system call each.
 #include "scores/platformfile.h"
 
+#ifdef Q_OS_WASM
+#include "scores/browserstore.h"
+#endif
+
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QThread>
@@ -26,6 +30,23 @@ bool NewFile::write(QByteArrayView bytes)
     return true;
 }
 
+#ifdef Q_OS_WASM
+// In the browser the copies of the game are tabs, each with a folder of its own in memory: no
+// file can lock one against another, the page's lock does (scores/browserstore.h).
+Lock::~Lock()
+{
+    if (m_handle != -1)
+        browserstore::unlock();
+}
+
+Lock::Result Lock::lock(const QString &, int waitMs)
+{
+    if (browserstore::lock(waitMs) == browserstore::Locked::Busy)
+        return Result::Busy;
+    m_handle = 0;
+    return Result::Locked;
+}
+#else
 Lock::~Lock()
 {
     if (m_handle != -1)
@@ -56,6 +77,7 @@ Lock::Result Lock::lock(const QString &name, int waitMs)
         pause = std::min(pause * 2, 200);
     }
 }
+#endif
 
 QString resolved(const QString &name)
 {

@@ -59,3 +59,25 @@ void Form1::RecordScore()
     else
         form3().showAfterGame(this, told);
 }
+
+bool Form1::TakeScoreFile(const QByteArray &bytes, const QString &name)
+{
+    scorefile::Taken taken;
+    taken.name = name;
+    taken.parsed = scorefile::fromBytes(bytes);
+    if (!taken.parsed.fault.failed()) {
+        // Under the same lock and after the same fresh read as a game's save: the file is
+        // replaced whole, and a malformed one there is kept under a backup name first.
+        taken.written = WriteScoreFile([&](ScoreTable &table) { table = taken.parsed.table; });
+    }
+    const QString message = scorefile::takenMessage(taken);
+    if (!message.isEmpty())
+        m_services.dialogs.errorBox(this, message, scorefile::messageTitle);
+    if (taken.parsed.fault.failed() || taken.written.read.fault.unreadable() || taken.written.fault.failed())
+        return false;
+    if (form3().isOpen())
+        form3().reload(!message.isEmpty());
+    else
+        form3().showAfterGame(this, !message.isEmpty());
+    return true;
+}

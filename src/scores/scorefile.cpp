@@ -5,6 +5,9 @@
 
 #include "scores/cp932.h"
 #include "scores/platformfile.h"
+#ifdef Q_OS_WASM
+#include "scores/browserstore.h"
+#endif
 
 #include <QFile>
 #include <QFileInfo>
@@ -351,6 +354,12 @@ Fault scorefile::keepByCopy(const QString &original, int firstNumber, QString *k
 
 Parsed ReadScoreFile()
 {
+#ifdef Q_OS_WASM
+    // Another tab of the game may have saved since this one last looked, as another copy on a
+    // desktop may have: the table shown is the one the browser keeps now. Should the storage
+    // fail, this tab's own folder is what there is.
+    browserstore::load();
+#endif
     Parsed parsed;
     readInto(scorefile::fileName, &parsed);
     return parsed;
@@ -390,6 +399,13 @@ Written WriteScoreFile(const std::function<void(ScoreTable &)> &change)
         return refuse(fault(Fault::Kind::CannotWrite, lastError()));
     }
 
+#ifdef Q_OS_WASM
+    // Another tab may have saved since this one loaded the folder: its table is the one read
+    // again below. Without it, this save would put back a table older than the browser keeps.
+    if (const SystemError error = browserstore::load(); error != SystemError{})
+        return refuse(fault(Fault::Kind::CannotWrite, error));
+#endif
+
     platformfile::removeLeftovers(folder, [name = QFileInfo(target).fileName()](QStringView entry) {
         return scorefile::isSaveLeftover(entry, name, platformfile::nameCase());
     });
@@ -413,6 +429,16 @@ Written WriteScoreFile(const std::function<void(ScoreTable &)> &change)
             return written;
     }
     written.fault = replaceWhole(target, scorefile::toBytes(table));
+#ifdef Q_OS_WASM
+    // A save is done once the browser keeps it; when it will not, the folder is loaded back as
+    // the browser keeps it, and the save is told as one that failed.
+    if (!written.fault.failed()) {
+        if (const SystemError error = browserstore::keep(); error != SystemError{}) {
+            written.fault = fault(Fault::Kind::CannotWrite, error);
+            written.keptAs.clear();
+        }
+    }
+#endif
     // The original is still there, unchanged: a backup of it would only be clutter, and would
     // take the name the next save's backup should have.
     if (written.fault.failed() && !written.keptAs.isEmpty()) {

@@ -135,6 +135,17 @@ struct GameEnd
 // Empty when there is nothing to tell.
 QString gameEndMessage(const GameEnd &end);
 
+// A score file the player brings in: its name on the disk, what the reader made of it, and the
+// save that keeps it (not tried unless it is a good score file).
+struct Taken
+{
+    QString name;
+    Parsed parsed;
+    Written written;
+};
+// Empty when it went in as it was; otherwise why it did not, or what was kept besides.
+QString takenMessage(const Taken &taken);
+
 inline const QString messageTitle = QStringLiteral("Dreb Game");
 
 } // namespace scorefile

@@ -10,13 +10,20 @@
 // a message never reads one as the other.
 struct SystemError
 {
-    enum class System : quint8 { None, Posix, Windows };
+    enum class System : quint8 { None, Posix, Windows, Browser };
+    // What a browser's storage (IndexedDB) says, in the browser build.
+    enum Browser : quint32 {
+        StorageRefused = 1, // no storage for this page at all (a setting, a private window)
+        StorageFull,        // the page's share of the disk is used up
+        StorageFailed,      // anything else the storage reported
+    };
 
     System system = System::None;
     quint32 code = 0;
 
     static constexpr SystemError posix(int error) { return {System::Posix, quint32(error)}; }
     static constexpr SystemError windows(quint32 error) { return {System::Windows, error}; }
+    static constexpr SystemError browser(Browser error) { return {System::Browser, error}; }
 
     friend bool operator==(const SystemError &, const SystemError &) = default;
 };

@@ -5,6 +5,13 @@
 
 #include "ui/innermostloop.h"
 #include "ui/modal.h"
+#ifdef Q_OS_WASM
+#include "ui/page.h"
+#include "ui/windowlog.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#endif
 
 #include <QApplication>
 #include <QEventLoop>
@@ -52,6 +59,20 @@ void SystemDialogs::errorBox(QWidget *parent, const QString &text, const QString
 QString SystemDialogs::inputBox(QWidget *parent, const QString &prompt, const QString &title)
 {
     const KeyboardReturn keyboardBack(parent);
+#ifdef Q_OS_WASM
+    // The browser's Qt drops what the system's input method composes, so a name in kanji could
+    // not be typed into a Qt box: the page draws this one, with the same title, prompt and rules.
+    if (page::offers("inputBox")) {
+        logPageBox(title);
+        const QJsonObject asked{{QStringLiteral("title"), title}, {QStringLiteral("prompt"), prompt}};
+        const QJsonObject answer =
+            QJsonDocument::fromJson(page::run("inputBox", QString::fromUtf8(QJsonDocument(asked).toJson()))
+                                        .toUtf8())
+                .object();
+        return answer.value(QStringLiteral("ok")).toBool() ? answer.value(QStringLiteral("text")).toString()
+                                                           : QString();
+    }
+#endif
     QInputDialog box(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                                  | Qt::WindowCloseButtonHint);
     box.setWindowTitle(title);

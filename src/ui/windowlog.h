@@ -3,6 +3,8 @@
 
 #pragma once
 
+class QString;
+
 namespace ui {
 
 // In the browser the game's windows live inside one page, where neither the player's bug
@@ -15,5 +17,8 @@ void logWindowsToConsole();
 // (no wait begun again by the next round of events), written to the console if a window was
 // shown inside it, since what comes next (the title screen's buttons) waits for it.
 void logWaitsOver();
+
+// The page's own input box (ui/page.h) asked for, as a window shown is logged.
+void logPageBox(const QString &title);
 
 } // namespace ui

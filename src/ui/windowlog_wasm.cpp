@@ -146,6 +146,9 @@ protected:
                 if (other != widget && other->isVisible() && other->isModal())
                     ++under;
             line += QStringLiteral(" in %1 waits, over %2 modal windows").arg(openWaits()).arg(under);
+            // Where its inside is on the page, for a test that clicks into it.
+            const QRect inside = widget->geometry();
+            line += QStringLiteral(" at %1,%2 size %3x%4").arg(inside.x()).arg(inside.y()).arg(inside.width()).arg(inside.height());
         }
         say(line);
         if (type == QEvent::Show) {
@@ -165,6 +168,16 @@ protected:
 };
 
 } // namespace
+
+void logPageBox(const QString &title)
+{
+    shownInWaits = shownInWaits || openWaits() > 0;
+    int under = 0;
+    for (QWidget *other : QApplication::topLevelWidgets())
+        if (other->isVisible() && other->isModal())
+            ++under;
+    say(QStringLiteral("page input box asked: \"%1\" in %2 waits, over %3 modal windows").arg(title).arg(openWaits()).arg(under));
+}
 
 void logWaitsOver()
 {

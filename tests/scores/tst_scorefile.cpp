@@ -139,6 +139,7 @@ private slots:
     void scoreLineLayout_data();
     void scoreLineLayout();
     void writerMatchesHandMadeFixture();
+    void windowsFileWithNecAndIbmRowsIsSavedAsWindowsSavesIt();
     void roundTrip_data();
     void roundTrip();
     void cleanName_data();
@@ -212,6 +213,21 @@ void TestScoreFile::writerMatchesHandMadeFixture()
     const scorefile::Parsed parsed = scorefile::fromBytes(fixture);
     QVERIFY2(parsed.problem.isEmpty(), qPrintable(parsed.problem));
     QCOMPARE(parsed.table, sampleTable());
+}
+
+// A file Windows wrote with characters of its duplicated rows (NEC row 13, NEC-selected IBM
+// extensions): read whole, and written back with Windows' own code for each character. The
+// browser build's end-to-end test takes this file in and checks the copy it gives back against
+// the second fixture.
+void TestScoreFile::windowsFileWithNecAndIbmRowsIsSavedAsWindowsSavesIt()
+{
+    const scorefile::Parsed parsed =
+        scorefile::fromBytes(readAll(QStringLiteral(FIXTURES "/windows-nec-ibm.DAT")));
+    QVERIFY2(parsed.problem.isEmpty(), qPrintable(parsed.problem));
+    const QStringList names{parsed.table.names[1].begin() + 1, parsed.table.names[1].end()};
+    QCOMPARE(names, QStringList({QStringLiteral("①㍾№テスト"), QStringLiteral("髙橋"), QStringLiteral("纊子"),
+                                 QStringLiteral("ⅰⅱ"), QStringLiteral("∵まる")}));
+    QCOMPARE(scorefile::toBytes(parsed.table), readAll(QStringLiteral(FIXTURES "/windows-nec-ibm.saved.DAT")));
 }
 
 void TestScoreFile::roundTrip_data()

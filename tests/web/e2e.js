@@ -64,6 +64,30 @@ class Page {
     if (top[1]) throw new Error(`${what}: the window is hidden under another${top[2]}`);
     return m;
   }
+  // The page's own input box, asked for by the game (with where it was asked) and open.
+  async pageBox(title, what) {
+    const asked = await this.waitLog(new RegExp(`^dreb-game: page input box asked: "${title}"(.*)$`), what);
+    await this.waitLog(new RegExp(`^dreb-game: page input box shown: "${title}"`), what);
+    return asked;
+  }
+
+  // Text as the system's input method commits it (a name in kanji): into the page's box.
+  async insert(text) {
+    await this.cdp.send('Input.insertText', { text });
+  }
+
+  // A score file from the disk, through the page's file picker.
+  async takeIn(file) {
+    const [chooser] = await Promise.all([this.page.waitForFileChooser(), this.page.click('#import-scores')]);
+    await chooser.accept([file]);
+  }
+
+  // The game's main window's inside on the page, from its log line.
+  origin(shownLine) {
+    const at = shownLine.match(/ at (-?\d+),(-?\d+) size/);
+    this.at = at ? [Number(at[1]), Number(at[2])] : [0, 0];
+  }
+
   hidden(title, what) {
     return this.waitLog(new RegExp(`^dreb-game: window hidden: "${title}"`), what);
   }
@@ -76,9 +100,10 @@ class Page {
   async menu(top, item) {
     const tops = { game: [33, 7], help: [100, 7] };
     const items = { difficulty: [78, 51], ranking: [90, 72], rules: [140, 29], version: [140, 51] };
-    await this.page.mouse.click(...tops[top]);
+    const [x, y] = this.at || [0, 0];
+    await this.page.mouse.click(x + tops[top][0], y + tops[top][1]);
     await this.waitFrames();
-    await this.page.mouse.click(...items[item]);
+    await this.page.mouse.click(x + items[item][0], y + items[item][1]);
   }
 
   // The same by the access keys: Alt and the menu's letter, then the item's letter.
@@ -118,19 +143,62 @@ class Page {
   }
 }
 
-// A score file whose every entry is far below any score a game can reach, so that each game
-// recorded asks for a name (a fresh page has none, and its empty table may not let a
-// negative score in). Code page 932 with CR LF, as the game writes it.
-function seededScoreFile() {
-  const lines = [Buffer.from('447265622047616d652093be935f8b4c985e837483408343838b', 'hex')]; // Dreb Game 得点記録ファイル
-  for (const level of [1, 2, 3]) {
-    lines.push(Buffer.concat([Buffer.from('8375838d8362834e', 'hex'), Buffer.from(String(level))])); // ブロックN
-    for (let rank = 1; rank <= 5; rank++) {
-      lines.push(Buffer.from(`Seed${level}-${rank}`));
-      lines.push(Buffer.from(`${-100000 - rank} `));
-    }
-  }
-  return Buffer.concat(lines.map((l) => Buffer.concat([l, Buffer.from('\r\n')])));
+// A score file Windows wrote, with names in the rows code page 932 holds twice (NEC row 13,
+// NEC-selected IBM extensions), and Super Hard's entries far below any score a game reaches, so
+// that each game recorded there asks for a name. The second file is what the Linux build saves
+// for the same table (tests/scores checks that): the copy the page gives back must equal it.
+const FIXTURES = path.join(__dirname, '..', 'scores', 'fixtures');
+const WINDOWS_FILE = path.join(FIXTURES, 'windows-nec-ibm.DAT');
+const SAVED_FILE = path.join(FIXTURES, 'windows-nec-ibm.saved.DAT');
+// Normal's, which the ranking window shows first.
+const WINDOWS_NAMES = ['①㍾№テスト', '髙橋', '纊子', 'ⅰⅱ', '∵まる'];
+
+// The page's copy of the score file, saved to the disk as a download.
+async function savedCopy(p, folder) {
+  fs.rmSync(folder, { recursive: true, force: true });
+  fs.mkdirSync(folder, { recursive: true });
+  await p.cdp.send('Page.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+  await p.page.click('#export-scores');
+  const file = path.join(folder, 'Dreb-得点.DAT');
+  for (let i = 0; i < 200 && !fs.existsSync(file); i++) await new Promise((r) => setTimeout(r, 50));
+  if (!fs.existsSync(file)) throw new Error(`no copy saved: ${fs.readdirSync(folder).join(', ')}\n${p.log.join('\n')}`);
+  return fs.readFileSync(file);
+}
+
+// The title screen of a page just opened, with the keyboard given to the game.
+async function titleScreen(p, what) {
+  await p.waitLog(/^dreb-game: the game's font is IPAPGothic$/, `${what}: the game's font`);
+  const main = await p.shown(MAIN, `${what}: the main window`, 60000);
+  p.origin(main[0]);
+  await p.glyphs(MAIN, `${what}: the title screen's glyphs`);
+  // The keyboard goes to the page as a player's first click gives it.
+  await p.page.mouse.click(1000, 750);
+}
+
+async function superHard(p, what) {
+  await p.menuKeys('game', 'difficulty');
+  await p.shown('難易度の設定', `${what}: the difficulty dialog`);
+  await p.key('s', ['Alt']);
+  await p.waitFrames();
+  await p.shot(`dbg-${what}.png`);
+  await p.key('Enter');
+  await p.hidden('難易度の設定', `${what}: the difficulty dialog closed`);
+}
+
+// A game left alone to its end, its Miss box closed and the page's name box open.
+async function gameToNameBox(p, what) {
+  await p.key('Enter');
+  await p.shown('Ｍｉｓｓ！', `${what}: the game over box`, 30000);
+  await p.key('Enter');
+  await p.hidden('Ｍｉｓｓ！', `${what}: the game over box closed`);
+  await p.pageBox(NAME_BOX, `${what}: the name box`);
+}
+
+async function rankingShows(p, names, what) {
+  const ranking = await p.shown('ランキング表示', what);
+  const missing = names.filter((n) => !ranking[1].includes(n));
+  if (missing.length) throw new Error(`${what}: the ranking does not show ${missing.join(', ')}: ${ranking[1]}`);
+  return ranking;
 }
 
 async function playOnce(browser, url, run) {
@@ -145,19 +213,21 @@ async function playOnce(browser, url, run) {
   try {
     await tab.goto(url);
     // The title screen, every character of it drawn from the page's fonts.
-    await p.waitLog(/^dreb-game: the game's font is IPAPGothic$/, 'the game\'s font');
-    await p.shown(MAIN, 'the main window', 60000);
-    await p.glyphs(MAIN, 'the title screen\'s glyphs');
-    // The score file goes into the game's folder in the page's file system, as the Linux
-    // test puts it into the folder the game runs in.
-    await tab.waitForFunction(() => window.drebGame && window.drebGame.FS);
-    await tab.evaluate((bytes) => {
-      window.drebGame.FS.writeFile('/dreb-game/Dreb-得点.DAT', new Uint8Array(bytes));
-    }, [...seededScoreFile()]);
-    // The keyboard goes to the page as a player's first click gives it.
-    await tab.mouse.click(1000, 750);
+    await titleScreen(p, 'the first visit');
     await p.shot('01-title-screen.png');
     step('title screen');
+
+    // A score file from a Windows PC taken in: its names in the ranking, and the copy the page
+    // gives back byte for byte what the Linux build saves for that table.
+    await p.takeIn(WINDOWS_FILE);
+    await rankingShows(p, WINDOWS_NAMES, 'the ranking after the file was taken in');
+    await p.shot('01-ranking-taken-in.png');
+    await p.key('Enter');
+    await p.hidden('ランキング表示', 'the ranking after the file was taken in closed');
+    const copy = await savedCopy(p, path.join(shots, 'download'));
+    if (!copy.equals(fs.readFileSync(SAVED_FILE)))
+      throw new Error(`the copy saved differs from the Linux build's: ${copy.toString('hex')}`);
+    step('a Windows score file taken in, and saved back as the Linux build saves it');
 
     // The version dialog, opened with the menu's access keys and closed with Enter.
     await p.menuKeys('help', 'version');
@@ -209,12 +279,11 @@ async function playOnce(browser, url, run) {
     await p.shot('05-game-over.png');
     await p.key('Enter');
     await p.hidden('Ｍｉｓｓ！', 'the game over box closed by Enter');
-    await p.shown(NAME_BOX, 'the name box');
-    await p.type(NAME);
+    await p.pageBox(NAME_BOX, 'the name box');
+    await p.insert(NAME);
     await p.shot('06-name.png');
     await p.key('Enter');
-    const ranking = await p.shown('ランキング表示', 'the ranking window');
-    if (!ranking[1].includes(NAME)) throw new Error(`the ranking does not show ${NAME}: ${ranking[1]}`);
+    await rankingShows(p, [NAME], 'the ranking window');
     await p.glyphs('ランキング表示', 'the ranking window\'s glyphs');
     await p.shot('07-ranking.png');
     await p.key('Enter');
@@ -239,10 +308,10 @@ async function playOnce(browser, url, run) {
     await p.shot('08-game-over-in-pause.png');
     await p.key('Enter');
     await p.hidden('Ｍｉｓｓ！', 'the game over box in the pause closed');
-    const nameBox = await p.shown(NAME_BOX, 'the name box in the pause');
+    const nameBox = await p.pageBox(NAME_BOX, 'the name box in the pause');
     if (!(Number((nameBox[1].match(/ in (\d+) waits/) || [])[1]) >= 1))
       throw new Error(`the name box opened outside the pause: ${nameBox[1]}`);
-    await p.type('ｐａｕｓｅ');
+    await p.insert('ｐａｕｓｅ');
     await p.key('Enter');
     const ranking2 = await p.shown('ランキング表示', 'the ranking window in the pause');
     if (!ranking2[1].includes('ｐａｕｓｅ')) throw new Error(`the ranking does not show the name: ${ranking2[1]}`);
@@ -270,10 +339,12 @@ async function playOnce(browser, url, run) {
     await p.shot('10-game-over-over-ranking.png');
     await p.key('Enter');
     await p.hidden('Ｍｉｓｓ！', 'the game over box over the ranking window closed');
-    await p.shown(NAME_BOX, 'the name box over the ranking window');
-    await p.type('ｒａｎｋｉｎｇ');
+    const nameOver = await p.pageBox(NAME_BOX, 'the name box over the ranking window');
+    if (!(Number((nameOver[1].match(/ over (\d+) modal windows/) || [])[1]) >= 1))
+      throw new Error(`the name box opened outside the ranking window's loop: ${nameOver[1]}`);
+    await p.insert('ｒａｎｋｉｎｇ');
     await p.key('Enter');
-    await p.hidden(NAME_BOX, 'the name box over the ranking window closed');
+    await p.waitLog(/^dreb-game: page input box closed: "Dreb Game" \(OK\)/, 'the name box over the ranking window closed');
     await p.shot('11-ranking-after-the-game.png');
     await p.key('Enter');
     await p.hidden('ランキング表示', 'the ranking window closed after the game');
@@ -283,6 +354,48 @@ async function playOnce(browser, url, run) {
     await p.key('Enter');
     await p.hidden('ランキング表示', 'the ranking window opened again closed');
     step(`the game ended behind the ranking window (over ${loops} modal windows)`);
+
+    // The page opened again: the scores are the browser's, kept from the visit before.
+    await tab.reload();
+    await titleScreen(p, 'the page reloaded');
+    await superHard(p, 'the page reloaded');
+    await p.menuKeys('game', 'ranking');
+    await rankingShows(p, [NAME, 'ｐａｕｓｅ', 'ｒａｎｋｉｎｇ'], 'the ranking after a reload');
+    await p.shot('12-ranking-after-reload.png');
+    await p.key('Enter');
+    await p.hidden('ランキング表示', 'the ranking after a reload closed');
+    step('the page reloaded: every score still there');
+
+    // Two tabs of the game saving at the same moment: both names are kept.
+    const tab2 = await context.newPage();
+    await tab2.setViewport({ width: 1024, height: 768 });
+    const p2 = new Page(tab2, await tab2.createCDPSession(), shots);
+    try {
+      // Each tab keeps the keyboard as if its window were in front: two players at once.
+      await p.cdp.send('Emulation.setFocusEmulationEnabled', { enabled: true });
+      await p2.cdp.send('Emulation.setFocusEmulationEnabled', { enabled: true });
+      await tab2.goto(url);
+      await titleScreen(p2, 'the second tab');
+      await superHard(p, 'the first tab');
+      await superHard(p2, 'the second tab');
+      await Promise.all([gameToNameBox(p, 'the first tab'), gameToNameBox(p2, 'the second tab')]);
+      await p.insert('タブ一');
+      await p2.insert('タブ二');
+      await Promise.all([p.key('Enter'), p2.key('Enter')]);
+      await Promise.all([rankingShows(p, ['タブ一'], 'the first tab\'s ranking'),
+        rankingShows(p2, ['タブ二'], 'the second tab\'s ranking')]);
+      await Promise.all([p.key('Enter'), p2.key('Enter')]);
+      await p.hidden('ランキング表示', 'the first tab\'s ranking closed');
+      await p.menuKeys('game', 'ranking');
+      await rankingShows(p, ['タブ一', 'タブ二'], 'the ranking after two tabs saved at once');
+      await p.shot('13-ranking-two-tabs.png');
+      await p.key('Enter');
+      await p.hidden('ランキング表示', 'the ranking after two tabs saved closed');
+    } finally {
+      fs.writeFileSync(path.join(shots, 'console-tab2.log'), p2.log.join('\n') + '\n');
+      await tab2.close();
+    }
+    step('two tabs saved at the same moment: both names kept');
   } finally {
     fs.writeFileSync(path.join(shots, 'console.log'), p.log.join('\n') + '\n');
     await context.close();

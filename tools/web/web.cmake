@@ -10,7 +10,9 @@ set(DREB_WEB_FOLDER ${CMAKE_BINARY_DIR}/page CACHE PATH "Where the page is laid 
 # the game's folder, and the fonts it draws with on Linux (the browser offers Qt none).
 set(web_files ${CMAKE_BINARY_DIR}/web-files)
 file(REMOVE_RECURSE ${web_files})
-configure_file(${PROJECT_SOURCE_DIR}/data/Dreb-HLP.TXT ${web_files}/dreb-game/Dreb-HLP.TXT COPYONLY)
+# The rules text as this version ships it, beside the game's folder: the folder itself is the
+# one the browser keeps (src/ui/page.js), and the game copies the text in (scores/browserstore.h).
+configure_file(${PROJECT_SOURCE_DIR}/data/Dreb-HLP.TXT ${web_files}/dreb-game-shipped/Dreb-HLP.TXT COPYONLY)
 set(DREB_WEB_FONTS
   /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf
   /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
@@ -33,8 +35,10 @@ target_link_options(dreb-game PRIVATE
   "SHELL:-s EXPORTED_RUNTIME_METHODS=UTF16ToString,stringToUTF16,specialHTMLTargets,FS"
   "SHELL:-s INITIAL_MEMORY=50MB"
   "SHELL:--preload-file ${web_files}@/"
+  "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/src/ui/page.js"
   -O2)
-set_property(TARGET dreb-game APPEND PROPERTY LINK_DEPENDS ${DREB_WEB_FONTS} ${PROJECT_SOURCE_DIR}/data/Dreb-HLP.TXT)
+set_property(TARGET dreb-game APPEND PROPERTY LINK_DEPENDS ${DREB_WEB_FONTS} ${PROJECT_SOURCE_DIR}/data/Dreb-HLP.TXT
+  ${PROJECT_SOURCE_DIR}/src/ui/page.js)
 
 set(page ${PROJECT_SOURCE_DIR}/packaging/web)
 add_custom_target(web-page ALL
