@@ -180,7 +180,7 @@ async function superHard(p, what) {
   await p.shown('難易度の設定', `${what}: the difficulty dialog`);
   await p.key('s', ['Alt']);
   await p.waitFrames();
-  await p.shot(`dbg-${what}.png`);
+  await p.shot(`super-hard-${what.replace(/ /g, "-")}.png`);
   await p.key('Enter');
   await p.hidden('難易度の設定', `${what}: the difficulty dialog closed`);
 }

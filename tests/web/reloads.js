@@ -1,10 +1,12 @@
 // SPDX-FileCopyrightText: The Dreb Game developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// A save cut short by the tab's closing leaves the browser the old score table or the new one,
+// A save cut short by the tab's end leaves the browser the old score table or the new one,
 // whole. Score files are taken in one after another (each a save of a whole table, through the
-// game's own save), and the page is reloaded at a random moment while the save runs; the file
-// the game finds after the reload must be byte for byte the one kept before or the new one.
+// game's own save), and the tab is ended at a random moment of the save, at once, as a crash or
+// a killed browser ends it (a reload lets a save finish first: the old page runs until the new
+// one arrives). Half of the moments fall while the browser's storage writes the folder. The file
+// the game finds in the page opened next must be byte for byte the one kept before or the new.
 //
 // Usage: node reloads.js PAGE_FOLDER [RELOADS]
 'use strict';
@@ -47,9 +49,9 @@ function table(k) {
   let log = [];
   let failed = null;
   try {
-    const tab = await browser.newPage();
-    tab.on('console', (m) => log.push(m.text()));
-    tab.on('pageerror', (e) => log.push(`PAGE ERROR: ${e.message}`));
+    let tab = null;
+    let began = 0;
+    const stamps = {}; // when each of the page's lines came, from the file's choosing
     const waitLog = async (pattern, what, timeoutMs = 60000) => {
       const deadline = Date.now() + timeoutMs;
       for (;;) {
@@ -61,50 +63,63 @@ function table(k) {
         await new Promise((r) => setTimeout(r, 20));
       }
     };
+    // A new tab on the game, and the score file it found.
     const open = async (what) => {
+      log = [];
+      tab = await browser.newPage();
+      tab.on('console', (m) => {
+        log.push(m.text());
+        if (/keeping the folder|the folder is kept/.test(m.text())) stamps[m.text()] = Date.now() - began;
+      });
+      tab.on('pageerror', (e) => log.push(`PAGE ERROR: ${e.message}`));
+      await tab.goto(url);
       await waitLog(/^dreb-game: window shown: "Dreb Game for Windows95"/, what);
-      return tab.evaluate(() => {
+      tab.crasher = await tab.target().createCDPSession();
+      const found = await tab.evaluate(() => {
         try { return [...window.drebGame.FS.readFile('/dreb-game/Dreb-得点.DAT')]; } catch { return null; }
       });
+      return found ? Buffer.from(found) : null;
     };
     const takeIn = async (k) => {
       const file = path.join(temp, `table${k}.DAT`);
       fs.writeFileSync(file, table(k));
       const [chooser] = await Promise.all([tab.waitForFileChooser(), tab.click('#import-scores')]);
+      for (const key of Object.keys(stamps)) delete stamps[key];
+      began = Date.now();
       await chooser.accept([file]);
     };
 
-    // How long a save takes here, from the file chosen to the ranking shown: the reloads fall
-    // anywhere in that span and a little past it.
-    log = [];
-    await tab.goto(url);
+    // When the browser's storage writes the folder here, from the file chosen.
     await open('the first visit');
-    const began = Date.now();
     await takeIn(0);
-    await waitLog(/^dreb-game: window shown: "ランキング表示"/, 'the first file taken in');
-    const span = Date.now() - began;
-    let kept = table(0);
-    const landed = { old: 0, new: 0 };
+    await waitLog(/^dreb-game: the folder is kept/, 'the first file taken in');
+    const keeping = stamps['dreb-game: keeping the folder'];
+    const kept = stamps['dreb-game: the folder is kept'];
+    let before = table(0);
+    const landed = { old: 0, new: 0, whileKeeping: 0 };
     for (let k = 1; k <= reloads; k++) {
-      log = [];
+      if (process.env.DREB_DEBUG) console.error(`end ${k}`);
       await takeIn(k);
-      await new Promise((r) => setTimeout(r, Math.random() * span * 1.5));
-      log = [];
-      await tab.reload();
-      const found = await open(`reload ${k}`);
-      const bytes = found ? Buffer.from(found) : null;
-      if (bytes && bytes.equals(kept)) {
+      const at = k % 2 ? keeping - 5 + Math.random() * (kept - keeping + 10) : Math.random() * (kept + 100);
+      await new Promise((r) => setTimeout(r, Math.max(0, at - (Date.now() - began))));
+      await tab.crasher.send('Page.crash').catch(() => {});
+      if (stamps['dreb-game: keeping the folder'] !== undefined && stamps['dreb-game: the folder is kept'] === undefined)
+        landed.whileKeeping++;
+      await tab.close().catch(() => {});
+      const bytes = await open(`the tab after end ${k}`);
+      if (bytes && bytes.equals(before)) {
         landed.old++;
       } else if (bytes && bytes.equals(table(k))) {
         landed.new++;
-        kept = bytes;
+        before = bytes;
       } else {
-        throw new Error(`reload ${k}: the game found neither the table kept before nor the new one: ${
+        throw new Error(`end ${k}: the game found neither the table kept before nor the new one: ${
           bytes ? bytes.toString('latin1') : 'no file'}`);
       }
     }
-    console.log(`web reloads: ${reloads} reloads during saves (a save takes about ${span} ms here): `
-      + `${landed.old} left the table before, ${landed.new} the new one; never a mix`);
+    console.log(`web reloads: ${reloads} tabs ended during saves (the storage wrote from ${keeping} to ${kept} ms `
+      + `after the file was chosen; ${landed.whileKeeping} ended in that span): ${landed.old} left the table `
+      + `before, ${landed.new} the new one; never a mix`);
   } catch (e) {
     failed = e;
   } finally {
