@@ -31,7 +31,7 @@ function table(k) {
     lines.push(Buffer.concat([Buffer.from('8375838d8362834e', 'hex'), Buffer.from(String(level))])); // ブロックN
     for (let rank = 1; rank <= 5; rank++) {
       lines.push(Buffer.from(`Reload${k}-${level}-${rank}`));
-      lines.push(Buffer.from(` ${1000 * k - rank} `));
+      lines.push(Buffer.from(` ${1000 * (k + 1) - rank} `));
     }
   }
   return Buffer.concat(lines.map((l) => Buffer.concat([l, Buffer.from('\r\n')])));
@@ -72,6 +72,20 @@ function table(k) {
         if (/keeping the folder|the folder is kept/.test(m.text())) stamps[m.text()] = Date.now() - began;
       });
       tab.on('pageerror', (e) => log.push(`PAGE ERROR: ${e.message}`));
+      // When asked to, the page stops for a while right after handing the folder to the storage:
+      // a transaction commits only once the page's code has run, so the tab then surely ends with
+      // the new folder written but not committed.
+      await tab.evaluateOnNewDocument(() => {
+        const put = IDBObjectStore.prototype.put;
+        IDBObjectStore.prototype.put = function (...args) {
+          const request = put.apply(this, args);
+          if (window.drebHoldAfterPut) {
+            console.log('dreb-test: holding after the put');
+            for (const until = Date.now() + 5000; Date.now() < until;);
+          }
+          return request;
+        };
+      });
       await tab.goto(url);
       await waitLog(/^dreb-game: window shown: "Dreb Game for Windows95"/, what);
       tab.crasher = await tab.target().createCDPSession();
@@ -96,18 +110,28 @@ function table(k) {
     const keeping = stamps['dreb-game: keeping the folder'];
     const kept = stamps['dreb-game: the folder is kept'];
     let before = table(0);
+    let held = [];
     const landed = { old: 0, new: 0, whileKeeping: 0 };
     for (let k = 1; k <= reloads; k++) {
-      if (process.env.DREB_DEBUG) console.error(`end ${k}`);
+      if (process.env.DREB_DEBUG) console.error(`end ${k} at ${new Date().toISOString()}`);
+      const hold = k % 2 === 1;
+      if (hold) await tab.evaluate(() => { window.drebHoldAfterPut = true; });
       await takeIn(k);
-      const at = k % 2 ? keeping - 5 + Math.random() * (kept - keeping + 10) : Math.random() * (kept + 100);
+      // Held: ended during the hold; otherwise anywhere in the save and a little after it.
+      const at = hold ? keeping + 1000 : Math.random() * (kept + 100);
       await new Promise((r) => setTimeout(r, Math.max(0, at - (Date.now() - began))));
-      await tab.crasher.send('Page.crash').catch(() => {});
-      if (stamps['dreb-game: keeping the folder'] !== undefined && stamps['dreb-game: the folder is kept'] === undefined)
-        landed.whileKeeping++;
+      held = log.slice(-6);
+      // The page never answers a crash: the tab's own report of it is awaited instead.
+      const ended = new Promise((r) => { tab.once('error', r); setTimeout(r, 10000); });
+      tab.crasher.send('Page.crash').catch(() => {});
+      await ended;
+      if (hold) landed.whileKeeping++;
       await tab.close().catch(() => {});
+      if (process.env.DREB_DEBUG) console.error(`crashed at ${new Date().toISOString()}`);
       const bytes = await open(`the tab after end ${k}`);
-      if (bytes && bytes.equals(before)) {
+      if (hold && !(bytes && bytes.equals(before))) {
+        throw new Error(`end ${k}: a tab ended before the storage committed left something else than the table before: ${bytes ? bytes.toString("latin1").slice(0, 80) : "no file"}\n${held.join("\n")}`);
+      } else if (bytes && bytes.equals(before)) {
         landed.old++;
       } else if (bytes && bytes.equals(table(k))) {
         landed.new++;
@@ -118,8 +142,8 @@ function table(k) {
       }
     }
     console.log(`web reloads: ${reloads} tabs ended during saves (the storage wrote from ${keeping} to ${kept} ms `
-      + `after the file was chosen; ${landed.whileKeeping} ended in that span): ${landed.old} left the table `
-      + `before, ${landed.new} the new one; never a mix`);
+      + `after the file was chosen; ${landed.whileKeeping} ended with the new folder handed to it, not committed): `
+      + `${landed.old} left the table before, ${landed.new} the new one; never a mix`);
   } catch (e) {
     failed = e;
   } finally {
