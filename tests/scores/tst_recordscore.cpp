@@ -96,6 +96,8 @@ private slots:
     void anotherCopySavingMeanwhileLosesNoScore();
     void rankingFromTheMenuTellsOnce();
     void openRankingWindowIsRefreshedInPlace();
+    void scoreFileTakenInReplacesTheTableOnlyWhenReadable_data();
+    void scoreFileTakenInReplacesTheTableOnlyWhenReadable();
 
 private:
     std::unique_ptr<testing::FolderGame> m_game;
@@ -482,6 +484,65 @@ void TestRecordScore::openRankingWindowIsRefreshedInPlace()
              linesOf(withLevel(1, {500, 450, 400, 300, 200}, {"p1", "Late", "p2", "p3", "p4"}), 1));
     QCOMPARE(m_game->form.state.phase, phase::title);
     QVERIFY(!m_game->form.Timer1.isEnabled());
+}
+
+void TestRecordScore::scoreFileTakenInReplacesTheTableOnlyWhenReadable_data()
+{
+    QTest::addColumn<QByteArray>("kept");   // the file there before
+    QTest::addColumn<QByteArray>("taken");  // the file the player brings
+    QTest::addColumn<QByteArray>("after");  // the file there after
+    QTest::addColumn<QString>("message");   // the box's text, when one opens
+    QTest::addColumn<bool>("rankingShown");
+
+    const ScoreTable mine = withLevel(1, {900, 800, 700, 600, 500}, {"a", "b", "c", "d", "e"});
+    const ScoreTable theirs = withLevel(3, {5, 4, 3, 2, 1});
+    const QByteArray broken("Dreb Game\r\nnot a score file\r\n");
+    QByteArray lax = scorefile::toBytes(theirs);
+    lax.replace("Dreb Game", "My scores");
+
+    QTest::newRow("a good file replaces the table, in the game's own layout")
+        << scorefile::toBytes(mine) << lax << scorefile::toBytes(theirs) << QString() << true;
+    QTest::newRow("a malformed table there is kept under a backup name")
+        << broken << scorefile::toBytes(theirs) << scorefile::toBytes(theirs)
+        << QStringLiteral("読み込んだ記録を保存しました。それまでのファイルは内容が正しくなかったため、「%1」として残してあります。")
+               .arg(scorefile::backupName)
+        << true;
+    // Last: its guard against a window stays armed a moment after the row.
+    QTest::newRow("a file the reader refuses leaves the table as it was")
+        << scorefile::toBytes(mine) << broken << scorefile::toBytes(mine)
+        << QStringLiteral("「mine.DAT」は得点記録ファイルとして読み込めませんでした（%1）。\r\n保存されている記録は変わりません。")
+               .arg(scorefile::fromBytes(broken).fault.detail)
+        << false;
+}
+
+void TestRecordScore::scoreFileTakenInReplacesTheTableOnlyWhenReadable()
+{
+    QFETCH(QByteArray, kept);
+    QFETCH(QByteArray, taken);
+    QFETCH(QByteArray, after);
+    QFETCH(QString, message);
+    QFETCH(bool, rankingShown);
+    {
+        QFile f(scorefile::fileName);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(kept);
+    }
+    // Armed only for a ranking window that should open; otherwise a window that opened is closed
+    // and fails the test rather than hanging it.
+    const auto seen = rankingShown ? closeNextRanking(m_game->form.form3()) : std::make_shared<RankingSeen>();
+    const auto unexpected = rankingShown ? nullptr : testing::onNextModal([](QWidget *w) { w->close(); }, 50);
+
+    QCOMPARE(m_game->form.TakeScoreFile(taken, QStringLiteral("mine.DAT")), rankingShown);
+
+    QCOMPARE(readAll(scorefile::fileName), after);
+    QCOMPARE(m_game->s.dialogs.boxes.size(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty())
+        QCOMPARE(m_game->s.dialogs.boxes[0].text, message);
+    if (scorefile::fromBytes(kept).fault.failed() && rankingShown)
+        QCOMPARE(readAll(scorefile::backupName), kept);
+    QCOMPARE(seen->opened, rankingShown);
+    if (unexpected)
+        QVERIFY(!*unexpected);
 }
 
 QTEST_MAIN(TestRecordScore)
