@@ -64,9 +64,11 @@ function table(k) {
       }
     };
     // A new tab on the game, and the score file it found.
-    const open = async (what) => {
+    const open = async (what, refuse = null) => {
       log = [];
       tab = await browser.newPage();
+      // A browser that refuses the page storage, at all or once it is full.
+      if (refuse) await tab.evaluateOnNewDocument(refuse);
       tab.on('console', (m) => {
         log.push(m.text());
         if (/keeping the folder|the folder is kept/.test(m.text())) stamps[m.text()] = Date.now() - began;
@@ -141,6 +143,29 @@ function table(k) {
           bytes ? bytes.toString('latin1') : 'no file'}`);
       }
     }
+    await tab.close();
+
+    // No storage at all: the page says so, and the game keeps its scores for the visit.
+    const none = await open('a page given no storage', () => {
+      IDBFactory.prototype.open = () => { throw new DOMException('refused', 'SecurityError'); };
+    });
+    await waitLog(/^dreb-game: page says: このブラウザーは、このページにデータの保存を許可していません。/,
+      'the page telling there is no storage');
+    if (none) throw new Error('a page given no storage found a score file');
+    await takeIn(1);
+    await waitLog(/^dreb-game: window shown: "ランキング表示" list "Reload1-1-1/, 'a file taken in without storage');
+    await tab.close();
+    // Storage full: the save is told as one that failed, and what the browser keeps stays.
+    await open('a page whose storage is full', () => {
+      IDBObjectStore.prototype.put = () => { throw new DOMException('full', 'QuotaExceededError'); };
+    });
+    await takeIn(99);
+    await waitLog(/^dreb-game: window shown: "Dreb Game" text "得点記録ファイル「Dreb-得点.DAT」に書き込めませんでした。ブラウザーの保存領域がいっぱいです。/,
+      'the game telling the storage is full');
+    const after = await tab.evaluate(() => [...window.drebGame.FS.readFile('/dreb-game/Dreb-得点.DAT')]);
+    if (!Buffer.from(after).equals(before)) throw new Error('a save the storage refused changed the table');
+    await tab.close();
+    console.log('web reloads: a page given no storage says so and plays on; a full storage is told and keeps its table');
     console.log(`web reloads: ${reloads} tabs ended during saves (the storage wrote from ${keeping} to ${kept} ms `
       + `after the file was chosen; ${landed.whileKeeping} ended with the new folder handed to it, not committed): `
       + `${landed.old} left the table before, ${landed.new} the new one; never a mix`);
