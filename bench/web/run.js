@@ -6,7 +6,8 @@
 // (a new browser profile: no HTTP cache, no service worker) and then a warm one (the same
 // profile, a new tab). Each visit gives the time from the navigation's start to the console
 // line the program writes when its main window shows, the bytes that came over the network,
-// and, a second after the window showed, the program's memory and the page's JavaScript heap.
+// and, a second after the window showed, the memory: the program's (WebAssembly), the page's
+// JavaScript heap and the buffers it holds, and the tab's whole renderer process (RSS).
 // Prints a table in the style of `make bench` and writes every figure to PAGE/bench.json.
 // Nothing here fails on a figure: the exit status tells only whether the bench could run.
 //
@@ -154,6 +155,24 @@ async function launch(profile, traffic) {
   return browser;
 }
 
+// The resident memory of the tab's renderer process: of a new browser's renderers, the one that
+// compiled and ran the program has by far the most CPU time (the others are spares).
+async function rendererRss(browser) {
+  const cdp = await browser.target().createCDPSession();
+  try {
+    const { processInfo } = await cdp.send('SystemInfo.getProcessInfo');
+    const renderers = processInfo.filter((p) => p.type === 'renderer').sort((a, b) => b.cpuTime - a.cpuTime);
+    if (!renderers.length) return null;
+    const status = fs.readFileSync(`/proc/${renderers[0].id}/status`, 'utf8');
+    const kib = status.match(/^VmRSS:\s+(\d+) kB/m);
+    return kib ? Number(kib[1]) * 1024 : null;
+  } catch {
+    return null;
+  } finally {
+    await cdp.detach();
+  }
+}
+
 async function visit(browser, url, program, traffic, serverBytes) {
   const tab = await browser.newPage();
   try {
@@ -194,9 +213,12 @@ async function visit(browser, url, program, traffic, serverBytes) {
     if (page.failed.length) throw new Error(`${url + program.path}: ${page.failed.join('; ')}`);
     await cdp.send('HeapProfiler.collectGarbage');
     const metrics = Object.fromEntries((await cdp.send('Performance.getMetrics')).metrics.map((m) => [m.name, m.value]));
+    // ArrayBuffers live outside the JavaScript heap: the packed files (.data) among them.
+    const heap = await cdp.send('Runtime.getHeapUsage');
     return {
       shownMs: page.shown, compiledMs: page.compiled, mainMs: page.main, fontsMs: page.fonts,
       files: page.files, wasmMemory: page.wasmMemory, jsHeapUsed: metrics.JSHeapUsedSize,
+      jsBuffers: heap.backingStorageSize ?? null, rendererRss: await rendererRss(browser),
       bytes: traffic.network, bytesPage: traffic.page, bytesWorker: traffic.worker,
       fromWorker: traffic.fromWorker, fromCache: traffic.fromCache, bytesByFile: { ...traffic.files },
       serverBytes: serverBytes() - serverBefore,
@@ -254,6 +276,8 @@ function report(samples, out) {
   figure('bytes warm', 'MB', (s) => s.warm.bytes, 1e6);
   figure('memory: wasm', 'MiB', (s) => s.cold.wasmMemory || 0, 1048576);
   figure('memory: JS heap', 'MiB', (s) => s.cold.jsHeapUsed, 1048576);
+  figure('memory: buffers', 'MiB', (s) => s.cold.jsBuffers || 0, 1048576);
+  figure('renderer RSS', 'MiB', (s) => s.cold.rendererRss || 0, 1048576);
 
   const fmt = (t) => t.map((x) => x.toFixed(1).padStart(7)).join(' /');
   console.log(`${'figure'.padEnd(16)} ${'unit'.padEnd(4)} ${'game min/median/max'.padStart(26)} ${'floor min/median/max'.padStart(26)} ${'ratio'.padStart(8)}  goal`);
@@ -307,6 +331,8 @@ function report(samples, out) {
   const url = `http://127.0.0.1:${server.address().port}`;
   const samples = { game: [], floor: [] };
   try {
+    // One visit pair each first, not counted: the server's files in the page cache for both.
+    for (const which of ['game', 'floor']) await coldAndWarm(url, programs[which], serverBytes);
     for (let run = 0; run < runs; run++) {
       // In turns, so neither side always runs on a machine the other just warmed.
       for (const which of run % 2 ? ['floor', 'game'] : ['game', 'floor']) {
