@@ -62,6 +62,19 @@ function markPage() {
       });
     };
   }
+  // When the page, not the network, has each file fetched by XHR (the packed files, .data):
+  // the first listener runs before the page's own onload, the second after it.
+  const open = XMLHttpRequest.prototype.open;
+  XMLHttpRequest.prototype.open = function (method, url, ...rest) {
+    const name = String(url).split('/').pop();
+    this.addEventListener('load', () => mark(`bench: loaded ${name}`));
+    const send = this.send;
+    this.send = function (...args) {
+      this.addEventListener('load', () => mark(`bench: handled ${name}`));
+      return send.apply(this, args);
+    };
+    return open.call(this, method, url, ...rest);
+  };
   // The page's program factory (emscripten's MODULARIZE): onRuntimeInitialized runs right
   // before main().
   let factory;
@@ -207,7 +220,8 @@ async function visit(browser, url, program, traffic, serverBytes) {
       return {
         shown: at(shown), failed: marks.filter(([, t]) => /Aborted|RuntimeError/.test(t)).map(([, t]) => t),
         compiled: at(/^bench: instantiate(Streaming)? done/), main: at(/^bench: main$/),
-        fonts: at(/^dreb-game: fonts /), wasmMemory: heap, files,
+        fonts: at(/^dreb-game: fonts /), dataLoaded: at(/^bench: loaded .*\.data$/),
+        dataHandled: at(/^bench: handled .*\.data$/), wasmMemory: heap, files,
       };
     }, shownSource);
     if (page.failed.length) throw new Error(`${url + program.path}: ${page.failed.join('; ')}`);
@@ -217,6 +231,7 @@ async function visit(browser, url, program, traffic, serverBytes) {
     const heap = await cdp.send('Runtime.getHeapUsage');
     return {
       shownMs: page.shown, compiledMs: page.compiled, mainMs: page.main, fontsMs: page.fonts,
+      dataLoadedMs: page.dataLoaded, dataHandledMs: page.dataHandled,
       files: page.files, wasmMemory: page.wasmMemory, jsHeapUsed: metrics.JSHeapUsedSize,
       jsBuffers: heap.backingStorageSize ?? null, rendererRss: await rendererRss(browser),
       bytes: traffic.network, bytesPage: traffic.page, bytesWorker: traffic.worker,
@@ -294,11 +309,11 @@ function report(samples, out) {
       .filter((x) => typeof x === 'number');
     return v.length ? median(v).toFixed(0) : '-';
   };
-  console.log('\nphases (median ms from the navigation\'s start): .js in, .wasm in, .data in, compiled, main(), fonts added, window shown');
+  console.log('\nphases (median ms from the navigation\'s start): .js in, .wasm in, .data in, .data in the page, compiled, main(), fonts added, window shown');
   for (const which of ['game', 'floor'])
     for (const visit of ['cold', 'warm'])
       console.log(`  ${which.padEnd(5)} ${visit}: ${[fileEnd(which, visit, '.js'), fileEnd(which, visit, '.wasm'),
-        fileEnd(which, visit, '.data'), phase(which, visit, 'compiledMs'), phase(which, visit, 'mainMs'),
+        fileEnd(which, visit, '.data'), phase(which, visit, 'dataLoadedMs'), phase(which, visit, 'compiledMs'), phase(which, visit, 'mainMs'),
         phase(which, visit, 'fontsMs'), phase(which, visit, 'shownMs')].join(', ')}`);
   console.log('files of a cold visit (bytes over the network / bytes once decoded):');
   for (const which of ['game', 'floor']) {
