@@ -264,6 +264,8 @@ const median = (v) => {
 };
 const stats = (v) => [Math.min(...v), median(v), Math.max(...v)];
 
+const load = { before: os.loadavg()[0] };
+
 function report(samples, out) {
   const rows = [];
   const metrics = [];
@@ -328,8 +330,11 @@ function report(samples, out) {
       console.log(`note: the server sent ${server} bytes on the ${which}'s cold visits, the browser counted ${browser}`);
   }
 
+  // Times on a shared machine: the load beside them tells a busy run from a slow page.
+  console.log(`load average (1 min) before and after: ${load.before.toFixed(2)}, ${os.loadavg()[0].toFixed(2)} on ${os.cpus().length} cores`);
   fs.writeFileSync(out, JSON.stringify({
-    bench: 'web', runs: samples.game.length, settleMs: SETTLE_MS, metrics, samples,
+    bench: 'web', runs: samples.game.length, settleMs: SETTLE_MS, loadBefore: load.before, loadAfter: os.loadavg()[0],
+    metrics, samples,
   }, null, 2) + '\n');
   console.log(`results: ${out}`);
 }
