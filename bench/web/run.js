@@ -186,7 +186,8 @@ async function rendererRss(browser) {
   }
 }
 
-async function visit(browser, url, program, traffic, serverBytes) {
+// first: the browser's first visit, the only one whose renderer can be told from the others.
+async function visit(browser, url, program, traffic, serverBytes, first) {
   const tab = await browser.newPage();
   try {
     await tab.setViewport({ width: 1024, height: 768 });
@@ -233,7 +234,7 @@ async function visit(browser, url, program, traffic, serverBytes) {
       shownMs: page.shown, compiledMs: page.compiled, mainMs: page.main, fontsMs: page.fonts,
       dataLoadedMs: page.dataLoaded, dataHandledMs: page.dataHandled,
       files: page.files, wasmMemory: page.wasmMemory, jsHeapUsed: metrics.JSHeapUsedSize,
-      jsBuffers: heap.backingStorageSize ?? null, rendererRss: await rendererRss(browser),
+      jsBuffers: heap.backingStorageSize ?? null, rendererRss: first ? await rendererRss(browser) : null,
       bytes: traffic.network, bytesPage: traffic.page, bytesWorker: traffic.worker,
       fromWorker: traffic.fromWorker, fromCache: traffic.fromCache, bytesByFile: { ...traffic.files },
       serverBytes: serverBytes() - serverBefore,
@@ -249,8 +250,8 @@ async function coldAndWarm(url, program, serverBytes) {
   const traffic = new Traffic();
   const browser = await launch(profile, traffic);
   try {
-    const cold = await visit(browser, url, program, traffic, serverBytes);
-    const warm = await visit(browser, url, program, traffic, serverBytes);
+    const cold = await visit(browser, url, program, traffic, serverBytes, true);
+    const warm = await visit(browser, url, program, traffic, serverBytes, false);
     return { cold, warm };
   } finally {
     await browser.close();
@@ -291,6 +292,7 @@ function report(samples, out) {
   figure('time warm', 'ms', (s) => s.warm.shownMs, 1, { ratio: TIME_GOAL });
   figure('bytes cold', 'MB', (s) => s.cold.bytes, 1e6, { below: COLD_BYTES_GOAL });
   figure('bytes warm', 'MB', (s) => s.warm.bytes, 1e6);
+  // Memory from the cold visits, each alone in its browser.
   figure('memory: wasm', 'MiB', (s) => s.cold.wasmMemory || 0, 1048576);
   figure('memory: JS heap', 'MiB', (s) => s.cold.jsHeapUsed, 1048576);
   figure('memory: buffers', 'MiB', (s) => s.cold.jsBuffers || 0, 1048576);
