@@ -19,9 +19,11 @@ RUNS ?= 20
 E2E_RUNS ?= 1
 # make web-play PORT=N
 PORT ?= 8024
+# make web-bench BENCH_RUNS=N
+BENCH_RUNS ?= 5
 FUZZ_TARGETS := fuzz_scorefile fuzz_rules fuzz_answer fuzz_cp932
 
-.PHONY: play test test-plain test-asan deps configure build asan-build bench clean fuzz stress soak flaky package-check desktops windows windows-e2e windows-bench web web-e2e web-play
+.PHONY: play test test-plain test-asan deps configure build asan-build bench clean fuzz stress soak flaky package-check desktops windows windows-e2e windows-bench web web-e2e web-play web-bench
 
 play: build
 	@mkdir -p $(PLAY)
@@ -173,3 +175,9 @@ web-e2e:
 # After `make web`: the page served on 127.0.0.1:PORT and opened in the browser.
 web-play:
 	tools/web/play.sh $(BUILD)/web $(PORT)
+
+# After `make web`: the page against a bare Qt window linked the same way (build/web/floor/) in
+# headless Chromium, BENCH_RUNS cold and warm visits each: time to the main window, bytes over
+# the network, memory; a table, and the figures in $(BUILD)/web/bench.json.
+web-bench:
+	bench/web/run.sh $(BUILD)/web $(BENCH_RUNS)

@@ -7,6 +7,7 @@
 // from standard controls only, with the game's texts, fonts and sizes, at every opening, and
 // opened and closed the same way the game's window is. Nothing of the game is linked.
 
+#include "barewindow.h"
 #include "windowopening.h"
 
 #include <QAction>
@@ -54,16 +55,6 @@ inline QFont gameFont(double points, bool bold = false)
 }
 
 inline void useGameFont() { QApplication::setFont(gameFont(9)); }
-
-// The main window's controls that a game changes and the title screen sets back.
-struct TitleControls
-{
-    QLabel *question = nullptr, *question2 = nullptr, *answerLabel = nullptr, *mark = nullptr;
-    QLabel *temperature = nullptr, *lamp = nullptr, *status = nullptr;
-    QLineEdit *answer = nullptr;
-    QPushButton *start = nullptr;
-    std::vector<QAbstractButton *> hazards;
-};
 
 inline void setTextColor(QWidget *w, Qt::GlobalColor color)
 {
