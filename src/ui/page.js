@@ -72,7 +72,11 @@ function drebLoad() {
 
 function drebKeep() {
   if (drebStorage === 'off') return Promise.resolve('off');
-  return drebTransaction('readwrite', (store) => store.put(drebFiles(), 'files')).then(() => '');
+  drebSay('keeping the folder');
+  return drebTransaction('readwrite', (store) => store.put(drebFiles(), 'files')).then(() => {
+    drebSay('the folder is kept');
+    return '';
+  });
 }
 
 // The folder as the browser keeps it, before the game starts.
