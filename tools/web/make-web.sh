@@ -49,6 +49,8 @@ fi
   fail "npm could not install the test's browser driver"
 "$here/e2e.sh" "$page" 1
 e2e=$?
+# Saves cut short by the tab's end, and a browser's storage refused or full.
+node "$root/tests/web/reloads.js" "$page" 20 || e2e=1
 echo "make web: the page in build/web/ ($(du -sh "$page" | cut -f1), $(find "$page" -maxdepth 1 -type f | wc -l) files at its top); $(elapsed) in all"
 [ $status -eq 0 ] || fail "unit tests failed under node"
 [ $e2e -eq 0 ] || fail "the end-to-end test failed in Chromium"
