@@ -99,11 +99,15 @@ void reportOnTop(QWidget *widget)
         QMetaObject::invokeMethod(qApp, [shown] {
             if (!shown || !shown->isVisible())
                 return;
-            QWindow *top = QGuiApplication::topLevelAt(shown->frameGeometry().center());
+            // Where it stands on the page, frame included, in the page's pixels.
+            const QRect frame = shown->frameGeometry();
+            const QString at = QStringLiteral(" at %1,%2 size %3x%4")
+                                   .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+            QWindow *top = QGuiApplication::topLevelAt(frame.center());
             say(top == shown->windowHandle()
-                    ? QStringLiteral("window on top: \"%1\"").arg(shown->windowTitle())
-                    : QStringLiteral("window NOT on top: \"%1\" (under \"%2\")")
-                          .arg(shown->windowTitle(), top ? top->title() : QString()));
+                    ? QStringLiteral("window on top: \"%1\"%2").arg(shown->windowTitle(), at)
+                    : QStringLiteral("window NOT on top: \"%1\" (under \"%2\")%3")
+                          .arg(shown->windowTitle(), top ? top->title() : QString(), at));
         }, Qt::QueuedConnection);
     }, Qt::QueuedConnection);
 }
