@@ -4,10 +4,12 @@
 #include "ui/webpage.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QFontDatabase>
+#include <QPalette>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -39,6 +41,23 @@ void centre(QWidget *window)
     window->setProperty(centredAt, window->pos());
 }
 
+// What lies under the windows: the page's own teal, where Qt would clear to dark gray. It takes
+// the clicks between windows (which Qt's platform otherwise hands to whichever window had the
+// mouse last) and never the keyboard, so the game's windows keep it; nothing raises it.
+QWidget *makeDesktop()
+{
+    auto *desktop = new QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    desktop->setObjectName(QStringLiteral("desktop"));
+    desktop->setProperty(pageDesktop, true);
+    desktop->setAttribute(Qt::WA_QuitOnClose, false);
+    desktop->setAttribute(Qt::WA_ShowWithoutActivating);
+    QPalette palette = desktop->palette();
+    palette.setColor(QPalette::Window, QColor(0x00, 0x80, 0x80));
+    desktop->setPalette(palette);
+    desktop->setAutoFillBackground(true);
+    return desktop;
+}
+
 class PagePlacement : public QObject
 {
 public:
@@ -59,7 +78,7 @@ protected:
         if (event->type() != QEvent::Show)
             return false;
         auto *w = qobject_cast<QWidget *>(watched);
-        if (!w || !w->isWindow() || !w->windowState().testFlag(Qt::WindowFullScreen))
+        if (!w || !w->isWindow() || !w->windowState().testFlag(Qt::WindowFullScreen) || w->property(pageDesktop).isValid())
             return false;
         // QWidget::show() asked for full screen because the platform says so; nothing in the
         // game does. Dialogs and popups never get here: Qt leaves them at their own size.
@@ -79,6 +98,11 @@ void placeWindowsOnPage()
         return;
     placement = new PagePlacement(qApp);
     qApp->installEventFilter(placement);
+    // Shown first, so that every window of the game's stands on it; full screen, so that Qt
+    // keeps it the page's size; never activated (showFullScreen() would try).
+    QWidget *desktop = makeDesktop();
+    desktop->setWindowState(Qt::WindowFullScreen);
+    desktop->setVisible(true);
     if (QScreen *screen = QGuiApplication::primaryScreen())
         QObject::connect(screen, &QScreen::geometryChanged, placement, [] { placement->recentre(); });
 }
@@ -107,8 +131,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int dreb_add_whole_fonts()
             ++added;
     }
     std::fflush(stderr);
+    // Text laid out already (a line edit's, a text box's) holds the subset's glyph numbers,
+    // which the whole font numbers otherwise: each widget lays its text out again.
     if (added && qApp)
-        for (QWidget *w : QApplication::topLevelWidgets())
+        for (QWidget *w : QApplication::allWidgets()) {
+            QEvent changed(QEvent::FontChange);
+            QCoreApplication::sendEvent(w, &changed);
             w->update();
+        }
     return added;
 }

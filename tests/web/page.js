@@ -82,15 +82,15 @@ class Tab {
   // The main window on top, with its frame's place on the page; and its glyphs all drawn.
   async titleScreen(what) {
     await this.waitLog(new RegExp(`^dreb-game: window shown: "${MAIN}"`), what);
-    const m = await this.waitLog(new RegExp(`^dreb-game: window on top: "${MAIN}" at (-?\\d+),(-?\\d+) size (\\d+)x(\\d+)$`), what);
+    const m = await this.waitLog(new RegExp(`^dreb-game: window on top: "${MAIN}" at (-?\\d+),(-?\\d+) size (\\d+)x(\\d+) client (-?\\d+),(-?\\d+)$`), what);
     this.seen = 0;
     await this.waitLog(new RegExp(`^dreb-game: glyphs of "${MAIN}" \\(shown\\): all \\d+ characters drawn`), what);
     return m.slice(1).map(Number);
   }
 
-  shot(name) {
-    return this.tab.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))))
-      .then(() => this.tab.screenshot({ path: name }));
+  async shot(name, clip) {
+    await this.tab.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    return this.tab.screenshot({ path: name, clip });
   }
 }
 
@@ -106,10 +106,30 @@ async function firstVisit(context, url, shots, step) {
       new MutationObserver(note).observe(status, { childList: true, characterData: true, subtree: true, attributes: true });
     });
   });
+  // The whole font held back until the title screen has been seen with the subsets alone.
+  let release;
+  const held = new Promise((r) => { release = r; });
+  await t.tab.setRequestInterception(true);
+  const hold = (r) => {
+    if (new URL(r.url()).pathname.endsWith('/ipagp.ttf')) held.then(() => r.continue());
+    else r.continue();
+  };
+  t.tab.on('request', hold);
   await t.tab.goto(url);
-  const [x, y, width, height] = await t.titleScreen('the title screen on a first visit');
+  const [x, y, width, height, cx, cy] = await t.titleScreen('the title screen on a first visit');
   const bytes = t.bytes;
   await t.shot(path.join(shots, '01-title-screen.png'));
+
+  // The whole font changes no character already on the screen (the status bar's clock left
+  // out): the text laid out with the subset is laid out again with it.
+  const client = { x: cx, y: cy, width: x + width - cx - 4, height: y + height - cy - 30 };
+  const subset = await t.shot(path.join(shots, '01-subsets.png'), client);
+  release();
+  await t.waitLog(/^dreb-game: whole font ipagp\.ttf: IPAPGothic/, 'the whole font');
+  t.tab.off('request', hold);
+  await t.tab.setRequestInterception(false);
+  const whole = await t.shot(path.join(shots, '01-whole-font.png'), client);
+  if (!subset.equals(whole)) throw t.fail('the title screen changed when the whole font came (01-subsets.png, 01-whole-font.png)');
 
   // The loading line, with its progress, and gone once the game runs.
   const texts = await t.tab.evaluate(() => window.statusTexts);
@@ -118,11 +138,12 @@ async function firstVisit(context, url, shots, step) {
   if (percents.some((p, i) => i && p < percents[i - 1])) throw t.fail(`the progress went back: ${percents}`);
   if (texts[texts.length - 1] !== '(hidden)') throw t.fail(`the loading line stayed: ${JSON.stringify(texts)}`);
 
-  // Centred on the game's desktop (the area under the page's bar), at its own size.
-  const desk = await t.tab.$eval('#screen', (e) => { const r = e.getBoundingClientRect(); return [r.width, r.height]; });
-  const offBy = [Math.abs(x + width / 2 - desk[0] / 2), Math.abs(y + height / 2 - desk[1] / 2)];
+  // Centred on the game's desktop (the area under the page's bar), at its own size. The game
+  // tells where its windows are in the page's pixels.
+  const desk = await t.tab.$eval('#screen', (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
+  const offBy = [Math.abs(x + width / 2 - (desk[0] + desk[2] / 2)), Math.abs(y + height / 2 - (desk[1] + desk[3] / 2))];
   if (offBy.some((d) => d > 1)) throw t.fail(`the main window at ${x},${y} size ${width}x${height} is not centred on ${desk}`);
-  if (!(width < desk[0] / 2 && height < desk[1] - 100))
+  if (!(width < desk[2] / 2 && height < desk[3] - 100))
     throw t.fail(`the main window is ${width}x${height}, not its own size, on ${desk}`);
   // The page's bar and the main window do not overlap: the bar is above the desktop.
   const bar = await t.tab.$eval('#scorefile-tools', (e) => e.getBoundingClientRect().bottom);
@@ -152,11 +173,10 @@ async function firstVisit(context, url, shots, step) {
   if (links.title !== 'Dreb Game' || m.name !== 'Dreb Game' || m.display !== 'standalone' || !m.icons.some((i) => i.sizes === '512x512'))
     throw t.fail(`title "${links.title}", manifest ${JSON.stringify(m)}`);
 
-  // The whole font taken in, then the worker in charge of the page.
-  await t.waitLog(/^dreb-game: whole font ipagp\.ttf: IPAPGothic/, 'the whole font');
+  // The worker in charge of the page.
   await t.tab.waitForFunction(() => navigator.serviceWorker.controller
     && navigator.serviceWorker.controller.state === 'activated', { timeout: 60000 });
-  step(`${links.got.length} icon and manifest links resolve; the whole font added; the service worker active`);
+  step(`${links.got.length} icon and manifest links resolve; the title screen the same with the whole font; the service worker active`);
   return t;
 }
 
@@ -177,6 +197,13 @@ async function offline(t, shots, step) {
 // A newer build put on the host: the page offers it, and once taken the old build's cache is
 // gone. The newer build is this one with its licence text changed, listed anew in sw.js.
 async function update(t, folder, step) {
+  // The two files changed, sent as they are: their .br and .gz would be the old build's.
+  const kept = {};
+  for (const name of ['sw.js', 'LICENSE.txt'])
+    for (const ext of ['', '.br', '.gz']) {
+      const f = path.join(folder, name + ext);
+      if (fs.existsSync(f)) { kept[f] = fs.readFileSync(f); if (ext) fs.unlinkSync(f); }
+    }
   const sw = path.join(folder, 'sw.js');
   const was = fs.readFileSync(sw, 'utf8');
   const build = JSON.parse(/const BUILD = (.*);/.exec(was)[1]);
@@ -203,8 +230,7 @@ async function update(t, folder, step) {
     if (served !== changed.length) throw t.fail(`the licence served is ${served} long, not the newer build's`);
     step(`a newer build offered, taken, and the old cache gone (${both} -> ${left})`);
   } finally {
-    fs.writeFileSync(sw, was);
-    fs.writeFileSync(path.join(folder, 'LICENSE.txt'), licence);
+    for (const [f, data] of Object.entries(kept)) fs.writeFileSync(f, data);
   }
 }
 

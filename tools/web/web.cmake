@@ -33,7 +33,7 @@ foreach(font IN LISTS DREB_WEB_FONTS)
   get_filename_component(name ${font} NAME)
   # Every name record kept: Qt finds the families by them.
   add_custom_command(OUTPUT ${web_files}/fonts/${name}
-    COMMAND pyftsubset ${font} --text-file=${game_text} --name-IDs=* --name-languages=* --notdef-outline
+    COMMAND pyftsubset ${font} --text-file=${game_text} --name-IDs=* --name-languages=* --notdef-outline --drop-tables+=FFTM
             --output-file=${web_files}/fonts/${name}
     DEPENDS ${font} ${game_text}
     COMMENT "Cutting ${name} down to the game's characters"
