@@ -50,7 +50,12 @@ class Tab {
     tab.on('console', (m) => this.log.push(m.text()));
     tab.on('pageerror', (e) => this.log.push(`PAGE ERROR: ${e.message}`));
     tab.on('request', (r) => this.requests.push(r.url()));
+    this.encodings = {};
     cdp.on('Network.loadingFinished', (e) => { this.bytes += e.encodedDataLength; });
+    cdp.on('Network.responseReceived', (e) => {
+      const h = Object.fromEntries(Object.entries(e.response.headers).map(([k, v]) => [k.toLowerCase(), v]));
+      this.encodings[new URL(e.response.url).pathname.split('/').pop()] = h['content-encoding'] || 'none';
+    });
   }
 
   static async open(context) {
@@ -119,6 +124,10 @@ async function firstVisit(context, url, shots, step) {
   const [x, y, width, height, cx, cy] = await t.titleScreen('the title screen on a first visit');
   const bytes = t.bytes;
   await t.shot(path.join(shots, '01-title-screen.png'));
+  // Sent compressed, as a first visit needs: under 6 MB in all.
+  const big = ['dreb-game.wasm', 'dreb-game.data', 'dreb-game.js'].filter((n) => t.encodings[n] !== 'br');
+  if (big.length) throw t.fail(`not sent with brotli: ${big.map((n) => `${n} (${t.encodings[n]})`)}`);
+  if (bytes > 6e6) throw t.fail(`a first visit transferred ${bytes} bytes`);
 
   // The whole font changes no character already on the screen (the status bar's clock left
   // out): the text laid out with the subset is laid out again with it.
