@@ -57,7 +57,7 @@ self.addEventListener('fetch', (event) => {
   if (request.method !== 'GET' || url.origin !== scope.origin || !url.pathname.startsWith(scope.pathname)) return;
   let name = url.pathname.slice(scope.pathname.length);
   if (request.mode === 'navigate' && (name === '' || name === 'index.html')) name = 'index.html';
-  if (!Object.hasOwn(BUILD.files, name)) return;
+  if (!Object.prototype.hasOwnProperty.call(BUILD.files, name)) return;
   event.respondWith((async () => {
     const cache = await caches.open(CACHE);
     return (await cache.match(name)) || fetch(request);
