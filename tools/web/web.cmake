@@ -13,8 +13,9 @@ file(REMOVE_RECURSE ${web_files})
 configure_file(${PROJECT_SOURCE_DIR}/data/Dreb-HLP.TXT ${web_files}/dreb-game/Dreb-HLP.TXT COPYONLY)
 # All three are drawn with (src/ui/fonts.cpp): IPA PGothic everywhere, IPA Gothic in the rules
 # text, Liberation Serif in the difficulty label. They are packed cut down to the characters the
-# game itself shows (tools/web/game-text.py), a tenth of their size; the page fetches the whole
-# IPA PGothic beside them once the title screen shows, for names typed in other kanji.
+# game itself shows (tools/web/game-text.py): 0.5 MB where the whole fonts are 13. The page
+# fetches the whole IPA PGothic beside them once the title screen shows, for names typed in
+# other kanji.
 set(DREB_WEB_FONTS
   /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf
   /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
