@@ -58,6 +58,18 @@ QWidget *makeDesktop()
     return desktop;
 }
 
+QtMessageHandler qtMessages = nullptr;
+
+// Qt's page asks each window clicked to take the keyboard, and warns when the desktop refuses,
+// which it always does: a click between the windows is no fault.
+void quietDesktopClicks(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("requestActivate() called for"))
+        && message.contains(QLatin1String("name=\"desktopWindow\"")))
+        return;
+    qtMessages(type, context, message);
+}
+
 class PagePlacement : public QObject
 {
 public:
@@ -98,6 +110,7 @@ void placeWindowsOnPage()
         return;
     placement = new PagePlacement(qApp);
     qApp->installEventFilter(placement);
+    qtMessages = qInstallMessageHandler(quietDesktopClicks);
     // Shown first, so that every window of the game's stands on it; full screen, so that Qt
     // keeps it the page's size; never activated (showFullScreen() would try).
     QWidget *desktop = makeDesktop();

@@ -160,6 +160,20 @@ async function firstVisit(context, url, shots, step) {
   if (bar > top) throw t.fail(`the score file's tools reach into the game's desktop (${bar} > ${top})`);
   step(`title screen: main window ${width}x${height} at ${x},${y}; ${bytes} bytes transferred; loading line ${percents.join(',')}%`);
 
+  // A click on the desktop around the window leaves the keyboard with the game: the help
+  // menu's access keys open the version dialog, and Enter closes it.
+  await t.tab.mouse.click(desk[0] + 20, desk[1] + desk[3] - 20);
+  await t.tab.keyboard.down('Alt');
+  await t.tab.keyboard.press('h');
+  await t.tab.keyboard.up('Alt');
+  await t.tab.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  await t.tab.keyboard.press('a');
+  await t.waitLog(/^dreb-game: window shown: "バージョン情報"/, 'the version dialog after a click on the desktop');
+  await t.tab.keyboard.press('Enter');
+  await t.waitLog(/^dreb-game: window hidden: "バージョン情報"/, 'the version dialog closed');
+  const noise = t.log.filter((l) => /requestActivate|WARNING|Warning/.test(l));
+  if (noise.length) throw t.fail(`the console has warnings: ${noise.join(' | ')}`);
+
   // The tab's icon and the manifest, each as its type, and the manifest's icons.
   const links = await t.tab.evaluate(async () => {
     const got = [];
