@@ -23,7 +23,7 @@ PORT ?= 8024
 BENCH_RUNS ?= 5
 FUZZ_TARGETS := fuzz_scorefile fuzz_rules fuzz_answer fuzz_cp932
 
-.PHONY: play test test-plain test-asan deps configure build asan-build bench clean fuzz stress soak flaky package-check desktops windows windows-e2e windows-bench web web-e2e web-play web-bench
+.PHONY: play test test-plain test-asan deps configure build asan-build bench clean fuzz stress soak flaky package-check desktops windows windows-e2e windows-bench web web-e2e web-page-test web-play web-bench
 
 play: build
 	@mkdir -p $(PLAY)
@@ -171,6 +171,11 @@ web:
 # and each run's console in $(BUILD)/web/e2e.
 web-e2e:
 	tools/web/e2e.sh $(BUILD)/web $(E2E_RUNS)
+
+# After `make web`: the page around the game tested in headless Chromium E2E_RUNS times in a
+# row (loading, window placement, offline play, updates); screenshots in $(BUILD)/web/page-test.
+web-page-test:
+	tools/web/page-test.sh $(BUILD)/web $(E2E_RUNS)
 
 # After `make web`: the page served on 127.0.0.1:PORT and opened in the browser.
 web-play:

@@ -4,6 +4,7 @@
 #include "ui/windowlog.h"
 
 #include "ui/innermostloop.h"
+#include "ui/webpage.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -99,11 +100,18 @@ void reportOnTop(QWidget *widget)
         QMetaObject::invokeMethod(qApp, [shown] {
             if (!shown || !shown->isVisible())
                 return;
-            QWindow *top = QGuiApplication::topLevelAt(shown->frameGeometry().center());
+            // Where it stands on the page, in the page's pixels: its frame, and the top left of
+            // what it draws inside (where a click on its menu bar is aimed from).
+            const QRect frame = shown->frameGeometry();
+            const QPoint client = shown->mapToGlobal(QPoint(0, 0));
+            const QString at = QStringLiteral(" at %1,%2 size %3x%4 client %5,%6")
+                                   .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                                   .arg(client.x()).arg(client.y());
+            QWindow *top = QGuiApplication::topLevelAt(frame.center());
             say(top == shown->windowHandle()
-                    ? QStringLiteral("window on top: \"%1\"").arg(shown->windowTitle())
-                    : QStringLiteral("window NOT on top: \"%1\" (under \"%2\")")
-                          .arg(shown->windowTitle(), top ? top->title() : QString()));
+                    ? QStringLiteral("window on top: \"%1\"%2").arg(shown->windowTitle(), at)
+                    : QStringLiteral("window NOT on top: \"%1\" (under \"%2\")%3")
+                          .arg(shown->windowTitle(), top ? top->title() : QString(), at));
         }, Qt::QueuedConnection);
     }, Qt::QueuedConnection);
 }
@@ -122,7 +130,8 @@ protected:
         if (type != QEvent::Show && type != QEvent::Hide)
             return false;
         auto *widget = qobject_cast<QWidget *>(watched);
-        if (!widget || !widget->isWindow() || (widget->windowFlags() & Qt::Popup) == Qt::Popup)
+        if (!widget || !widget->isWindow() || (widget->windowFlags() & Qt::Popup) == Qt::Popup
+            || widget->property(pageDesktop).isValid())
             return false;
         QString line = QStringLiteral("window %1: \"%2\"")
                            .arg(type == QEvent::Show ? QStringLiteral("shown") : QStringLiteral("hidden"),

@@ -3,7 +3,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # `make web`: the game built for the browser, its unit suite run under node, the page laid out
-# in build/web/ and played once in headless Chromium (tests/web/e2e.js). Installs what it needs
+# in build/web/ and played once in headless Chromium (tests/web/e2e.js), and the page around it
+# tested there too (tests/web/page.js). Installs what it needs
 # first; the first run also builds Qt for WebAssembly (cached, see build-qt.sh).
 # Usage: make-web.sh [JOBS]
 set -uo pipefail
@@ -49,8 +50,12 @@ fi
   fail "npm could not install the test's browser driver"
 "$here/e2e.sh" "$page" 1
 e2e=$?
+"$here/page-test.sh" "$page" 1
+pagetest=$?
+[ -f "$build/page-sizes.txt" ] && cat "$build/page-sizes.txt"
 # Saves cut short by the tab's end, and a browser's storage refused or full.
 node "$root/tests/web/reloads.js" "$page" 20 || e2e=1
 echo "make web: the page in build/web/ ($(du -sh "$page" | cut -f1), $(find "$page" -maxdepth 1 -type f | wc -l) files at its top); $(elapsed) in all"
 [ $status -eq 0 ] || fail "unit tests failed under node"
 [ $e2e -eq 0 ] || fail "the end-to-end test failed in Chromium"
+[ $pagetest -eq 0 ] || fail "the page's test failed in Chromium"

@@ -13,14 +13,38 @@ file(REMOVE_RECURSE ${web_files})
 # The rules text as this version ships it, beside the game's folder: the folder itself is the
 # one the browser keeps (src/ui/page.js), and the game copies the text in (scores/browserstore.h).
 configure_file(${PROJECT_SOURCE_DIR}/data/Dreb-HLP.TXT ${web_files}/dreb-game-shipped/Dreb-HLP.TXT COPYONLY)
+# All three are drawn with (src/ui/fonts.cpp): IPA PGothic everywhere, IPA Gothic in the rules
+# text, Liberation Serif in the difficulty label. They are packed cut down to the characters the
+# game itself shows (tools/web/game-text.py): 0.5 MB where the whole fonts are 13. The page
+# fetches the whole IPA PGothic beside them once the title screen shows, for names typed in
+# other kanji.
 set(DREB_WEB_FONTS
   /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf
   /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
   /usr/share/fonts/truetype/liberation2/LiberationSerif-Regular.ttf)
+set(DREB_WEB_WHOLE_FONTS /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf)
+set(game_text ${CMAKE_BINARY_DIR}/game-text.txt)
+file(GLOB_RECURSE game_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*.cpp ${PROJECT_SOURCE_DIR}/src/*.h)
+add_custom_command(OUTPUT ${game_text}
+  COMMAND python3 ${PROJECT_SOURCE_DIR}/tools/web/game-text.py ${game_text}
+          ${PROJECT_SOURCE_DIR}/data/Dreb-HLP.TXT ${PROJECT_SOURCE_DIR}/src
+  DEPENDS ${PROJECT_SOURCE_DIR}/tools/web/game-text.py ${PROJECT_SOURCE_DIR}/data/Dreb-HLP.TXT ${game_sources}
+  COMMENT "Listing the characters the game shows"
+  VERBATIM)
+set(subset_fonts)
 foreach(font IN LISTS DREB_WEB_FONTS)
   get_filename_component(name ${font} NAME)
-  configure_file(${font} ${web_files}/fonts/${name} COPYONLY)
+  # Every name record kept: Qt finds the families by them.
+  add_custom_command(OUTPUT ${web_files}/fonts/${name}
+    COMMAND pyftsubset ${font} --text-file=${game_text} --name-IDs=* --name-languages=* --notdef-outline --drop-tables+=FFTM
+            --output-file=${web_files}/fonts/${name}
+    DEPENDS ${font} ${game_text}
+    COMMENT "Cutting ${name} down to the game's characters"
+    VERBATIM)
+  list(APPEND subset_fonts ${web_files}/fonts/${name})
 endforeach()
+add_custom_target(web-fonts DEPENDS ${subset_fonts})
+add_dependencies(dreb-game web-fonts)
 
 # Asyncify lets a box's exec() and the pause after an answer wait inside the browser; its
 # saved stack must hold the deepest nesting the game makes (a box over the ranking window over
@@ -37,15 +61,32 @@ target_link_options(dreb-game PRIVATE
   "SHELL:--preload-file ${web_files}@/"
   "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/src/ui/page.js"
   -O2)
-set_property(TARGET dreb-game APPEND PROPERTY LINK_DEPENDS ${DREB_WEB_FONTS} ${PROJECT_SOURCE_DIR}/data/Dreb-HLP.TXT
+set_property(TARGET dreb-game APPEND PROPERTY LINK_DEPENDS ${subset_fonts} ${PROJECT_SOURCE_DIR}/data/Dreb-HLP.TXT
   ${PROJECT_SOURCE_DIR}/src/ui/page.js)
 
 set(page ${PROJECT_SOURCE_DIR}/packaging/web)
+# The page's icons: the game's own drawing (data/icons), as SVG for the tab and PNG for
+# launchers that install the page.
+set(web_icons)
+foreach(size 192 512)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/icons/dreb-game-${size}.png
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/icons
+    COMMAND rsvg-convert -w ${size} -h ${size} -o ${CMAKE_BINARY_DIR}/icons/dreb-game-${size}.png
+            ${PROJECT_SOURCE_DIR}/data/icons/dreb-game.svg
+    DEPENDS ${PROJECT_SOURCE_DIR}/data/icons/dreb-game.svg
+    VERBATIM)
+  list(APPEND web_icons ${CMAKE_BINARY_DIR}/icons/dreb-game-${size}.png)
+endforeach()
+find_program(DREB_NODE node REQUIRED)
+# Every file at the folder's top is the page's: lay-out-page.js lists them for the service
+# worker (which keeps them for playing offline) and writes them compressed beside themselves.
 add_custom_target(web-page ALL
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${DREB_WEB_FOLDER}/licenses
   COMMAND ${CMAKE_COMMAND} -E make_directory ${DREB_WEB_FOLDER}/licenses
   COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:dreb-game> $<TARGET_FILE_DIR:dreb-game>/dreb-game.wasm
-          $<TARGET_FILE_DIR:dreb-game>/dreb-game.data ${page}/index.html ${DREB_WEB_FOLDER}/
+          $<TARGET_FILE_DIR:dreb-game>/dreb-game.data ${page}/index.html ${page}/manifest.webmanifest
+          ${page}/sw.js ${PROJECT_SOURCE_DIR}/data/icons/dreb-game.svg ${web_icons} ${DREB_WEB_WHOLE_FONTS}
+          ${DREB_WEB_FOLDER}/
   COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/LICENSE ${DREB_WEB_FOLDER}/LICENSE.txt
   COMMAND ${CMAKE_COMMAND} -E copy /usr/share/doc/libqt6core6/copyright ${DREB_WEB_FOLDER}/licenses/Qt.txt
   COMMAND ${CMAKE_COMMAND} -E copy /usr/share/doc/fonts-ipafont-gothic/copyright
@@ -54,6 +95,9 @@ add_custom_target(web-page ALL
           ${DREB_WEB_FOLDER}/licenses/Liberation-Fonts.txt
   COMMAND ${CMAKE_COMMAND} -E copy /usr/share/doc/emscripten/copyright
           ${DREB_WEB_FOLDER}/licenses/emscripten.txt
-  DEPENDS dreb-game ${page}/index.html
+  COMMAND ${DREB_NODE} ${PROJECT_SOURCE_DIR}/tools/web/lay-out-page.js ${DREB_WEB_FOLDER}
+          ${CMAKE_BINARY_DIR}/page-sizes.txt
+  DEPENDS dreb-game ${page}/index.html ${page}/manifest.webmanifest ${page}/sw.js ${web_icons}
+          ${PROJECT_SOURCE_DIR}/tools/web/lay-out-page.js
   COMMENT "Laying out the page in ${DREB_WEB_FOLDER}"
   VERBATIM)

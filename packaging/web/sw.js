@@ -1,0 +1,65 @@
+// SPDX-FileCopyrightText: The Dreb Game developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The page's service worker: it keeps one build's files, so that the game opens and plays with
+// no network once the page has been seen. The list of files and their SHA-256 are the build's
+// (written in by tools/web/lay-out-page.js); a new build is a new worker with a cache of its
+// own, filled whole before it takes over, and the old cache goes when it does. A page is
+// served by one worker from start to end, so its program never meets another build's data.
+'use strict';
+const BUILD = /*@BUILD@*/null;
+const PREFIX = 'dreb-game-';
+const CACHE = PREFIX + BUILD.version;
+
+const hex = (buffer) => [...new Uint8Array(buffer)].map((b) => b.toString(16).padStart(2, '0')).join('');
+
+self.addEventListener('install', (event) => {
+  event.waitUntil((async () => {
+    const cache = await caches.open(CACHE);
+    try {
+      // Asked of the server anew (it answers "not modified" for what the browser already
+      // holds), and checked against the list: a host half-way through an upload, or a proxy
+      // with an older copy, fails this install rather than mixing two builds.
+      await Promise.all(Object.entries(BUILD.files).map(async ([name, sum]) => {
+        const response = await fetch(name, { cache: 'no-cache' });
+        if (!response.ok) throw new Error(`${name}: ${response.status}`);
+        const body = await response.arrayBuffer();
+        if (hex(await crypto.subtle.digest('SHA-256', body)) !== sum) throw new Error(`${name} is not of build ${BUILD.version}`);
+        await cache.put(name, new Response(body, {
+          headers: { 'Content-Type': response.headers.get('Content-Type') || 'application/octet-stream' },
+        }));
+      }));
+    } catch (error) {
+      await caches.delete(CACHE);
+      throw error;
+    }
+  })());
+});
+
+self.addEventListener('activate', (event) => {
+  event.waitUntil((async () => {
+    for (const name of await caches.keys())
+      if (name.startsWith(PREFIX) && name !== CACHE) await caches.delete(name);
+    await self.clients.claim();
+  })());
+});
+
+// A page that knows a new build is waiting lets it take over when the player chooses; the page
+// then loads again, whole, from the new build.
+self.addEventListener('message', (event) => {
+  if (event.data === 'take-over') self.skipWaiting();
+});
+
+self.addEventListener('fetch', (event) => {
+  const request = event.request;
+  const url = new URL(request.url);
+  const scope = new URL(self.registration.scope);
+  if (request.method !== 'GET' || url.origin !== scope.origin || !url.pathname.startsWith(scope.pathname)) return;
+  let name = url.pathname.slice(scope.pathname.length);
+  if (request.mode === 'navigate' && (name === '' || name === 'index.html')) name = 'index.html';
+  if (!Object.prototype.hasOwnProperty.call(BUILD.files, name)) return;
+  event.respondWith((async () => {
+    const cache = await caches.open(CACHE);
+    return (await cache.match(name)) || fetch(request);
+  })());
+});

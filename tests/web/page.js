@@ -1,0 +1,333 @@
+// SPDX-FileCopyrightText: The Dreb Game developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// The page around the game, in Debian's chromium, headless, served from a plain static server
+// as a host would serve it (precompressed files, validators): the loading line, the main window
+// centred at its own size, the icon and the manifest, the service worker that keeps the build
+// for playing offline and hands over to a newer build, and the message of a browser that lacks
+// WebAssembly or WebGL. Each run is a new browser profile, as a first visit is. Waits are for
+// the lines the game writes to the console (src/ui/windowlog.h).
+//
+// Usage: node page.js PAGE_FOLDER OUT [RUNS]
+'use strict';
+const fs = require('fs');
+const os = require('os');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+const { serve } = require('../../tools/web/serve.js');
+
+const [pageFolder, out, runsArg] = process.argv.slice(2);
+if (!pageFolder || !out) {
+  console.error('usage: node page.js PAGE_FOLDER OUT [RUNS]');
+  process.exit(2);
+}
+const runs = Number(runsArg || 1);
+const chromium = process.env.DREB_CHROMIUM || '/usr/bin/chromium';
+const MAIN = 'Dreb Game for Windows95';
+const VIEWPORT = { width: 1024, height: 768 };
+
+// A browser lacking what the game needs, and what the page must say to it.
+const LACKING = [
+  { what: 'WebAssembly', expect: /WebAssembly に対応していない/,
+    before: () => { delete window.WebAssembly; } },
+  { what: 'WebGL', expect: /WebGL が使えない/,
+    before: () => {
+      const real = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function (kind, ...rest) {
+        return /webgl/.test(kind) ? null : real.call(this, kind, ...rest);
+      };
+    } },
+];
+
+class Tab {
+  constructor(tab, cdp) {
+    this.tab = tab;
+    this.cdp = cdp;
+    this.log = [];
+    this.seen = 0;
+    this.bytes = 0;
+    this.requests = [];
+    tab.on('console', (m) => this.log.push(m.text()));
+    tab.on('pageerror', (e) => this.log.push(`PAGE ERROR: ${e.message}`));
+    tab.on('request', (r) => this.requests.push(r.url()));
+    this.encodings = {};
+    cdp.on('Network.loadingFinished', (e) => { this.bytes += e.encodedDataLength; });
+    cdp.on('Network.responseReceived', (e) => {
+      const h = Object.fromEntries(Object.entries(e.response.headers).map(([k, v]) => [k.toLowerCase(), v]));
+      this.encodings[new URL(e.response.url).pathname.split('/').pop()] = h['content-encoding'] || 'none';
+    });
+  }
+
+  static async open(context) {
+    const tab = await context.newPage();
+    await tab.setViewport(VIEWPORT);
+    const cdp = await tab.createCDPSession();
+    await cdp.send('Network.enable');
+    return new Tab(tab, cdp);
+  }
+
+  fail(what) {
+    return new Error(`${what}\n--- console ---\n${this.log.join('\n')}`);
+  }
+
+  async waitLog(pattern, what, timeoutMs = 60000) {
+    const deadline = Date.now() + timeoutMs;
+    for (;;) {
+      for (let i = this.seen; i < this.log.length; i++) {
+        const m = this.log[i].match(pattern);
+        if (m) { this.seen = i + 1; return m; }
+        if (/PAGE ERROR|RuntimeError|Aborted|MISSING/.test(this.log[i]))
+          throw this.fail(`${what}: the page says "${this.log[i]}"`);
+      }
+      if (Date.now() > deadline) throw this.fail(`${what}: not seen in ${timeoutMs} ms (${pattern})`);
+      await new Promise((r) => setTimeout(r, 50));
+    }
+  }
+
+  // The main window on top, with its frame's place on the page; and its glyphs all drawn.
+  async titleScreen(what) {
+    await this.waitLog(new RegExp(`^dreb-game: window shown: "${MAIN}"`), what);
+    const m = await this.waitLog(new RegExp(`^dreb-game: window on top: "${MAIN}" at (-?\\d+),(-?\\d+) size (\\d+)x(\\d+) client (-?\\d+),(-?\\d+)$`), what);
+    this.seen = 0;
+    await this.waitLog(new RegExp(`^dreb-game: glyphs of "${MAIN}" \\(shown\\): all \\d+ characters drawn`), what);
+    return m.slice(1).map(Number);
+  }
+
+  async shot(name, clip) {
+    await this.tab.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    return this.tab.screenshot({ path: name, clip });
+  }
+}
+
+async function firstVisit(context, url, shots, step) {
+  const t = await Tab.open(context);
+  // Every text the loading line shows, from the start.
+  await t.tab.evaluateOnNewDocument(() => {
+    window.statusTexts = [];
+    document.addEventListener('DOMContentLoaded', () => {
+      const status = document.getElementById('status');
+      const note = () => window.statusTexts.push(status.hidden ? '(hidden)' : status.textContent);
+      note();
+      new MutationObserver(note).observe(status, { childList: true, characterData: true, subtree: true, attributes: true });
+    });
+  });
+  // The whole font held back until the title screen has been seen with the subsets alone.
+  let release;
+  const held = new Promise((r) => { release = r; });
+  await t.tab.setRequestInterception(true);
+  const hold = (r) => {
+    if (new URL(r.url()).pathname.endsWith('/ipagp.ttf')) held.then(() => r.continue());
+    else r.continue();
+  };
+  t.tab.on('request', hold);
+  await t.tab.goto(url);
+  const [x, y, width, height, cx, cy] = await t.titleScreen('the title screen on a first visit');
+  const bytes = t.bytes;
+  await t.shot(path.join(shots, '01-title-screen.png'));
+  // Sent compressed, as a first visit needs: under 6 MB in all.
+  const big = ['dreb-game.wasm', 'dreb-game.data', 'dreb-game.js'].filter((n) => t.encodings[n] !== 'br');
+  if (big.length) throw t.fail(`not sent with brotli: ${big.map((n) => `${n} (${t.encodings[n]})`)}`);
+  if (bytes > 6e6) throw t.fail(`a first visit transferred ${bytes} bytes`);
+
+  // The whole font changes no character already on the screen (the status bar's clock left
+  // out): the text laid out with the subset is laid out again with it.
+  const client = { x: cx, y: cy, width: x + width - cx - 4, height: y + height - cy - 30 };
+  const subset = await t.shot(path.join(shots, '01-subsets.png'), client);
+  release();
+  await t.waitLog(/^dreb-game: whole font ipagp\.ttf: IPAPGothic/, 'the whole font');
+  t.tab.off('request', hold);
+  await t.tab.setRequestInterception(false);
+  const whole = await t.shot(path.join(shots, '01-whole-font.png'), client);
+  if (!subset.equals(whole)) throw t.fail('the title screen changed when the whole font came (01-subsets.png, 01-whole-font.png)');
+
+  // The loading line, with its progress, and gone once the game runs.
+  const texts = await t.tab.evaluate(() => window.statusTexts);
+  const percents = texts.map((s) => /^読み込み中… (\d+)%$/.exec(s)).filter(Boolean).map((m) => Number(m[1]));
+  if (!percents.length) throw t.fail(`no loading line with progress: ${JSON.stringify(texts)}`);
+  if (percents.some((p, i) => i && p < percents[i - 1])) throw t.fail(`the progress went back: ${percents}`);
+  if (texts[texts.length - 1] !== '(hidden)') throw t.fail(`the loading line stayed: ${JSON.stringify(texts)}`);
+
+  // Centred on the game's desktop (the area under the page's bar), at its own size. The game
+  // tells where its windows are in the page's pixels.
+  const desk = await t.tab.$eval('#screen', (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
+  const offBy = [Math.abs(x + width / 2 - (desk[0] + desk[2] / 2)), Math.abs(y + height / 2 - (desk[1] + desk[3] / 2))];
+  if (offBy.some((d) => d > 1)) throw t.fail(`the main window at ${x},${y} size ${width}x${height} is not centred on ${desk}`);
+  if (!(width < desk[2] / 2 && height < desk[3] - 100))
+    throw t.fail(`the main window is ${width}x${height}, not its own size, on ${desk}`);
+  // The page's bar and the main window do not overlap: the bar is above the desktop.
+  const bar = await t.tab.$eval('#scorefile-tools', (e) => e.getBoundingClientRect().bottom);
+  const top = await t.tab.$eval('#screen', (e) => e.getBoundingClientRect().top);
+  if (bar > top) throw t.fail(`the score file's tools reach into the game's desktop (${bar} > ${top})`);
+  step(`title screen: main window ${width}x${height} at ${x},${y}; ${bytes} bytes transferred; loading line ${percents.join(',')}%`);
+
+  // A click on the desktop around the window leaves the keyboard with the game: the help
+  // menu's access keys open the version dialog, and Enter closes it.
+  await t.tab.mouse.click(desk[0] + 20, desk[1] + desk[3] - 20);
+  await t.tab.keyboard.down('Alt');
+  await t.tab.keyboard.press('h');
+  await t.tab.keyboard.up('Alt');
+  await t.tab.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+  await t.tab.keyboard.press('a');
+  await t.waitLog(/^dreb-game: window shown: "バージョン情報"/, 'the version dialog after a click on the desktop');
+  await t.tab.keyboard.press('Enter');
+  await t.waitLog(/^dreb-game: window hidden: "バージョン情報"/, 'the version dialog closed');
+  const noise = t.log.filter((l) => /requestActivate|WARNING|Warning/.test(l));
+  if (noise.length) throw t.fail(`the console has warnings: ${noise.join(' | ')}`);
+
+  // The tab's icon and the manifest, each as its type, and the manifest's icons.
+  const links = await t.tab.evaluate(async () => {
+    const got = [];
+    const get = async (href) => {
+      const r = await fetch(href);
+      got.push({ href, status: r.status, type: r.headers.get('Content-Type'), size: (await r.arrayBuffer()).byteLength });
+      return r;
+    };
+    for (const link of document.querySelectorAll('link[rel~="icon"], link[rel="apple-touch-icon"]')) await get(link.href);
+    const link = document.querySelector('link[rel="manifest"]');
+    const manifest = await (await fetch(link.href)).json();
+    await get(link.href);
+    for (const icon of manifest.icons) await get(new URL(icon.src, link.href).href);
+    return { got, manifest, title: document.title };
+  });
+  const bad = links.got.filter((l) => l.status !== 200 || !l.size
+    || !/^(image\/(svg\+xml|png)|application\/manifest\+json)$/.test(l.type));
+  if (bad.length) throw t.fail(`links that do not resolve: ${JSON.stringify(bad)}`);
+  const m = links.manifest;
+  if (links.title !== 'Dreb Game' || m.name !== 'Dreb Game' || m.display !== 'standalone' || !m.icons.some((i) => i.sizes === '512x512'))
+    throw t.fail(`title "${links.title}", manifest ${JSON.stringify(m)}`);
+
+  // The worker in charge of the page.
+  await t.tab.waitForFunction(() => navigator.serviceWorker.controller
+    && navigator.serviceWorker.controller.state === 'activated', { timeout: 60000 });
+  step(`${links.got.length} icon and manifest links resolve; the title screen the same with the whole font; the service worker active`);
+  return t;
+}
+
+async function offline(t, shots, step) {
+  await t.tab.setOfflineMode(true);
+  const before = t.requests.length;
+  t.log = []; t.seen = 0;
+  await t.tab.reload();
+  await t.titleScreen('the title screen offline');
+  await t.waitLog(/^dreb-game: whole font ipagp\.ttf: IPAPGothic/, 'the whole font offline');
+  await t.shot(path.join(shots, '02-offline.png'));
+  const status = await t.tab.$eval('#status', (e) => e.hidden);
+  if (!status) throw t.fail('the page shows a message offline');
+  step(`offline: the title screen again after ${t.requests.length - before} requests, all answered by the service worker`);
+  await t.tab.setOfflineMode(false);
+}
+
+// A newer build put on the host: the page offers it, and once taken the old build's cache is
+// gone. The newer build is this one with its licence text changed, listed anew in sw.js.
+async function update(t, folder, step) {
+  // The two files changed, sent as they are: their .br and .gz would be the old build's.
+  const kept = {};
+  for (const name of ['sw.js', 'LICENSE.txt'])
+    for (const ext of ['', '.br', '.gz']) {
+      const f = path.join(folder, name + ext);
+      if (fs.existsSync(f)) { kept[f] = fs.readFileSync(f); if (ext) fs.unlinkSync(f); }
+    }
+  const sw = path.join(folder, 'sw.js');
+  const was = fs.readFileSync(sw, 'utf8');
+  const build = JSON.parse(/const BUILD = (.*);/.exec(was)[1]);
+  const licence = fs.readFileSync(path.join(folder, 'LICENSE.txt'));
+  const changed = Buffer.concat([licence, Buffer.from('\n')]);
+  fs.writeFileSync(path.join(folder, 'LICENSE.txt'), changed);
+  const sums = { ...build.files, 'LICENSE.txt': require('crypto').createHash('sha256').update(changed).digest('hex') };
+  const next = { version: `${build.version.slice(0, 12)}next`, files: sums };
+  fs.writeFileSync(sw, was.replace(/const BUILD = .*;/, () => `const BUILD = ${JSON.stringify(next)};`));
+  try {
+    t.log = []; t.seen = 0;
+    await t.tab.reload();
+    await t.titleScreen('the title screen with a newer build on the host');
+    await t.tab.waitForSelector('#update:not([hidden])', { timeout: 60000 });
+    const caches = () => t.tab.evaluate(() => caches.keys());
+    const both = await caches();
+    if (both.length !== 2) throw t.fail(`caches while the newer build waits: ${both}`);
+    t.log = []; t.seen = 0;
+    await t.tab.click('#update button');
+    await t.titleScreen('the title screen of the newer build');
+    const left = await caches();
+    if (left.join() !== `dreb-game-${next.version}`) throw t.fail(`caches after the newer build took over: ${left}`);
+    const served = await t.tab.evaluate(async () => (await (await fetch('LICENSE.txt')).text()).length);
+    if (served !== changed.length) throw t.fail(`the licence served is ${served} long, not the newer build's`);
+    step(`a newer build offered, taken, and the old cache gone (${both} -> ${left})`);
+  } finally {
+    for (const [f, data] of Object.entries(kept)) fs.writeFileSync(f, data);
+  }
+}
+
+async function lacking(browser, url, shots, step) {
+  for (const { what, expect, before } of LACKING) {
+    const context = await browser.createBrowserContext();
+    try {
+      const t = await Tab.open(context);
+      await t.tab.evaluateOnNewDocument(before);
+      await t.tab.goto(url);
+      const text = await t.tab.$eval('#status', (e) => e.textContent);
+      await t.tab.screenshot({ path: path.join(shots, `03-no-${what}.png`) });
+      if (!expect.test(text)) throw t.fail(`without ${what} the page says "${text}"`);
+      await new Promise((r) => setTimeout(r, 500));
+      if (t.requests.some((u) => /dreb-game\.(js|wasm|data)$/.test(u))) throw t.fail(`without ${what} the game was still loaded`);
+      step(`without ${what}: "${text}"`);
+    } finally {
+      await context.close();
+    }
+  }
+}
+
+async function runOnce(browser, folder, url, run) {
+  const shots = path.join(out, runs > 1 ? `run${run}` : '.');
+  fs.mkdirSync(shots, { recursive: true });
+  const step = (text) => console.log(`run ${run}: ${text}`);
+  const context = await browser.createBrowserContext();
+  let t;
+  try {
+    t = await firstVisit(context, url, shots, step);
+    await offline(t, shots, step);
+    await update(t, folder, step);
+  } finally {
+    if (t) fs.writeFileSync(path.join(shots, 'console.log'), t.log.join('\n') + '\n');
+    await context.close();
+  }
+  await lacking(browser, url, shots, step);
+}
+
+(async () => {
+  fs.mkdirSync(out, { recursive: true });
+  // A copy of the page: the update test changes files in it.
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'dreb-page-'));
+  for (const e of fs.readdirSync(pageFolder, { withFileTypes: true }))
+    if (e.isFile()) fs.copyFileSync(path.join(pageFolder, e.name), path.join(folder, e.name));
+  const server = await serve(folder);
+  const url = `http://127.0.0.1:${server.address().port}/`;
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dreb-chromium-'));
+  const browser = await puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    userDataDir: profile,
+    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
+      '--disable-background-timer-throttling', '--disable-renderer-backgrounding'],
+  });
+  let failed = 0;
+  try {
+    for (let run = 1; run <= runs; run++) {
+      const began = Date.now();
+      try {
+        await runOnce(browser, folder, url, run);
+        console.log(`run ${run}: passed in ${((Date.now() - began) / 1000).toFixed(1)} s`);
+      } catch (e) {
+        failed++;
+        console.log(`run ${run}: FAILED: ${e.message}`);
+      }
+    }
+  } finally {
+    await browser.close();
+    server.close();
+    fs.rmSync(profile, { recursive: true, force: true });
+    fs.rmSync(folder, { recursive: true, force: true });
+  }
+  console.log(`web page: ${runs - failed} of ${runs} runs passed; screenshots in ${out}`);
+  process.exit(failed ? 1 : 0);
+})();
