@@ -18,7 +18,7 @@ const os = require('os');
 const path = require('path');
 
 const root = path.resolve(__dirname, '../..');
-const puppeteer = require(require.resolve('puppeteer-core', { paths: [path.join(root, 'tests/web')] }));
+const { launchChromium } = require(path.join(root, 'tests/web/chromium.js'));
 const { serve } = require(path.join(root, 'tools/web/serve.js'));
 
 const [pageFolder, runsArg] = process.argv.slice(2);
@@ -27,7 +27,6 @@ if (!pageFolder) {
   process.exit(2);
 }
 const runs = Math.max(1, Number(runsArg || 5));
-const chromium = process.env.DREB_CHROMIUM || '/usr/bin/chromium';
 // As the desktop bench takes its RSS a second after the map.
 const SETTLE_MS = 1000;
 const TIME_GOAL = 1.10;
@@ -147,14 +146,7 @@ function countServerBytes(server) {
 }
 
 async function launch(profile, traffic) {
-  const browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    userDataDir: profile,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-      '--disable-background-timer-throttling', '--disable-renderer-backgrounding'],
-  });
+  const browser = await launchChromium(profile);
   browser.on('targetcreated', async (target) => {
     if (target.type() !== 'service_worker') return;
     try {

@@ -13,7 +13,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
+const { launchChromium } = require('./chromium.js');
 const { serve } = require('../../tools/web/serve.js');
 
 const [pageFolder, out, runsArg] = process.argv.slice(2);
@@ -22,7 +22,6 @@ if (!pageFolder || !out) {
   process.exit(2);
 }
 const runs = Number(runsArg || 1);
-const chromium = process.env.DREB_CHROMIUM || '/usr/bin/chromium';
 const MAIN = 'Dreb Game for Windows95';
 const VIEWPORT = { width: 1024, height: 768 };
 
@@ -302,14 +301,7 @@ async function runOnce(browser, folder, url, run) {
   const server = await serve(folder);
   const url = `http://127.0.0.1:${server.address().port}/`;
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dreb-chromium-'));
-  const browser = await puppeteer.launch({
-    executablePath: chromium,
-    headless: true,
-    userDataDir: profile,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync', '--no-first-run',
-      '--disable-background-timer-throttling', '--disable-renderer-backgrounding'],
-  });
+  const browser = await launchChromium(profile);
   let failed = 0;
   try {
     for (let run = 1; run <= runs; run++) {

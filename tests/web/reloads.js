@@ -13,7 +13,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const puppeteer = require('puppeteer-core');
+const { launchChromium } = require('./chromium.js');
 const { serve } = require('../../tools/web/serve.js');
 
 const [pageFolder, reloadsArg] = process.argv.slice(2);
@@ -22,7 +22,6 @@ if (!pageFolder) {
   process.exit(2);
 }
 const reloads = Number(reloadsArg || 20);
-const chromium = process.env.DREB_CHROMIUM || '/usr/bin/chromium';
 
 // Table `k` as the game writes it: code page 932 with CR LF, every name marked with k.
 function table(k) {
@@ -41,11 +40,7 @@ function table(k) {
   const server = await serve(path.resolve(pageFolder));
   const url = `http://127.0.0.1:${server.address().port}/`;
   const temp = fs.mkdtempSync(path.join(os.tmpdir(), 'dreb-reloads-'));
-  const browser = await puppeteer.launch({
-    executablePath: chromium, headless: true, userDataDir: path.join(temp, 'profile'),
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
+  const browser = await launchChromium(path.join(temp, 'profile'));
   let log = [];
   let failed = null;
   try {
