@@ -395,6 +395,27 @@ async function playOnce(browser, url, run) {
       await tab2.close();
     }
     step('two tabs saved at the same moment: both names kept');
+
+    // The network cut once the page has been loaded: reloaded, it opens from its service worker,
+    // and a game is played and saved.
+    await tab.waitForFunction(() => navigator.serviceWorker.controller
+      && navigator.serviceWorker.controller.state === 'activated', { timeout: 60000 });
+    await tab.setOfflineMode(true);
+    try {
+      await tab.reload();
+      await titleScreen(p, 'offline');
+      await superHard(p, 'offline');
+      await gameToNameBox(p, 'offline');
+      await p.insert('オフライン');
+      await p.key('Enter');
+      await rankingShows(p, ['オフライン', 'タブ一', 'タブ二'], 'the ranking offline');
+      await p.shot('14-ranking-offline.png');
+      await p.key('Enter');
+      await p.hidden('ランキング表示', 'the ranking offline closed');
+    } finally {
+      await tab.setOfflineMode(false);
+    }
+    step('offline: the page opened again, a game played and saved');
   } finally {
     fs.writeFileSync(path.join(shots, 'console.log'), p.log.join('\n') + '\n');
     await context.close();
