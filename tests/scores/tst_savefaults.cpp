@@ -262,6 +262,9 @@ void TestSaveFaults::noSaveWithoutTheLock_data()
 // at once and one score be lost, so none saves, and the player is told what to move.
 void TestSaveFaults::noSaveWithoutTheLock()
 {
+#ifdef Q_OS_WASM
+    QSKIP("in the browser the game's tabs take turns under the page's lock, not a lock file");
+#endif
     QFETCH(QString, taker);
     writeFile(scorefile::fileName, linuxBytes());
     if (taker == "folder") {

@@ -397,7 +397,12 @@ async function playOnce(browser, url, run) {
     step('two tabs saved at the same moment: both names kept');
 
     // The network cut once the page has been loaded: reloaded, it opens from its service worker,
-    // and a game is played and saved.
+    // and a game is played and saved. The Windows file first, so that any score enters (a slow
+    // machine's games score less, below the five kept by now).
+    await p.takeIn(WINDOWS_FILE);
+    await rankingShows(p, WINDOWS_NAMES, 'the ranking after the file was taken in again');
+    await p.key('Enter');
+    await p.hidden('ランキング表示', 'the ranking after the file was taken in again closed');
     await tab.waitForFunction(() => navigator.serviceWorker.controller
       && navigator.serviceWorker.controller.state === 'activated', { timeout: 60000 });
     await tab.setOfflineMode(true);
@@ -408,7 +413,7 @@ async function playOnce(browser, url, run) {
       await gameToNameBox(p, 'offline');
       await p.insert('オフライン');
       await p.key('Enter');
-      await rankingShows(p, ['オフライン', 'タブ一', 'タブ二'], 'the ranking offline');
+      await rankingShows(p, ['オフライン'], 'the ranking offline');
       await p.shot('14-ranking-offline.png');
       await p.key('Enter');
       await p.hidden('ランキング表示', 'the ranking offline closed');
