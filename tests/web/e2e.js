@@ -400,7 +400,7 @@ async function playOnce(browser, url, run) {
     // and a game is played and saved. The Windows file first, so that any score enters (a slow
     // machine's games score less, below the five kept by now).
     await p.takeIn(WINDOWS_FILE);
-    await rankingShows(p, WINDOWS_NAMES, 'the ranking after the file was taken in again');
+    await rankingShows(p, ['Seed3-1', 'Seed3-5'], 'the ranking (Super Hard) after the file was taken in again');
     await p.key('Enter');
     await p.hidden('ランキング表示', 'the ranking after the file was taken in again closed');
     await tab.waitForFunction(() => navigator.serviceWorker.controller
