@@ -507,7 +507,6 @@ void TestRecordScore::scoreFileTakenInReplacesTheTableOnlyWhenReadable_data()
         << QStringLiteral("読み込んだ記録を保存しました。それまでのファイルは内容が正しくなかったため、「%1」として残してあります。")
                .arg(scorefile::backupName)
         << true;
-    // Last: its guard against a window stays armed a moment after the row.
     QTest::newRow("a file the reader refuses leaves the table as it was")
         << scorefile::toBytes(mine) << broken << scorefile::toBytes(mine)
         << QStringLiteral("「mine.DAT」は得点記録ファイルとして読み込めませんでした（%1）。\r\n保存されている記録は変わりません。")
@@ -541,8 +540,10 @@ void TestRecordScore::scoreFileTakenInReplacesTheTableOnlyWhenReadable()
     if (scorefile::fromBytes(kept).fault.failed() && rankingShown)
         QCOMPARE(readAll(scorefile::backupName), kept);
     QCOMPARE(seen->opened, rankingShown);
-    if (unexpected)
+    if (unexpected) {
         QVERIFY(!*unexpected);
+        QTest::qWait(100); // let the guard expire before the next test
+    }
 }
 
 QTEST_MAIN(TestRecordScore)
