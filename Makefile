@@ -183,6 +183,6 @@ web-play:
 
 # After `make web`: the page against a bare Qt window linked the same way (build/web/floor/) in
 # headless Chromium, BENCH_RUNS cold and warm visits each: time to the main window, bytes over
-# the network, memory; a table, and the figures in $(BUILD)/web/bench.json.
+# the network, memory; a table, and the figures in $(BUILD)/web-bench.json.
 web-bench:
 	bench/web/run.sh $(BUILD)/web $(BENCH_RUNS)

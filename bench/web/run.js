@@ -8,7 +8,8 @@
 // line the program writes when its main window shows, the bytes that came over the network,
 // and, a second after the window showed, the memory: the program's (WebAssembly), the page's
 // JavaScript heap and the buffers it holds, and the tab's whole renderer process (RSS).
-// Prints a table in the style of `make bench` and writes every figure to PAGE/bench.json.
+// Prints a table in the style of `make bench` and writes every figure to web-bench.json beside
+// PAGE (never inside it: every file there is part of the page a host serves).
 // Nothing here fails on a figure: the exit status tells only whether the bench could run.
 //
 // Usage: node run.js PAGE_FOLDER [RUNS]
@@ -359,7 +360,7 @@ function report(samples, out) {
   } finally {
     server.close();
   }
-  report(samples, path.join(folder, 'bench.json'));
+  report(samples, path.join(path.dirname(path.resolve(folder)), 'web-bench.json'));
   process.exit(0);
 })().catch((e) => {
   console.error(`web-bench: ${e.stack || e.message}`);
