@@ -118,6 +118,17 @@ void reportOnTop(QWidget *widget)
 
 bool shownInWaits = false;
 
+// Where a window (or the page's box, for none) opened: inside how many of the game's own waits,
+// and over how many modal windows (each waits in a loop of its own, which this one opened inside).
+QString whereOpened(const QWidget *window)
+{
+    int under = 0;
+    for (QWidget *other : QApplication::topLevelWidgets())
+        if (other != window && other->isVisible() && other->isModal())
+            ++under;
+    return QStringLiteral(" in %1 waits, over %2 modal windows").arg(openWaits()).arg(under);
+}
+
 class WindowLog : public QObject
 {
 public:
@@ -150,14 +161,7 @@ protected:
         // windows (each waits in a loop of its own, which this one opened inside).
         if (type == QEvent::Show) {
             shownInWaits = shownInWaits || openWaits() > 0;
-            int under = 0;
-            for (QWidget *other : QApplication::topLevelWidgets())
-                if (other != widget && other->isVisible() && other->isModal())
-                    ++under;
-            line += QStringLiteral(" in %1 waits, over %2 modal windows").arg(openWaits()).arg(under);
-            // Where its inside is on the page, for a test that clicks into it.
-            const QRect inside = widget->geometry();
-            line += QStringLiteral(" at %1,%2 size %3x%4").arg(inside.x()).arg(inside.y()).arg(inside.width()).arg(inside.height());
+            line += whereOpened(widget);
         }
         say(line);
         if (type == QEvent::Show) {
@@ -181,11 +185,7 @@ protected:
 void logPageBox(const QString &title)
 {
     shownInWaits = shownInWaits || openWaits() > 0;
-    int under = 0;
-    for (QWidget *other : QApplication::topLevelWidgets())
-        if (other->isVisible() && other->isModal())
-            ++under;
-    say(QStringLiteral("page input box asked: \"%1\" in %2 waits, over %3 modal windows").arg(title).arg(openWaits()).arg(under));
+    say(QStringLiteral("page input box asked: \"%1\"").arg(title) + whereOpened(nullptr));
 }
 
 void logWaitsOver()

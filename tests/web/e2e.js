@@ -61,6 +61,9 @@ class Page {
     const m = await this.waitLog(new RegExp(`^dreb-game: window shown: "${title}"(.*)$`), what, timeoutMs);
     const top = await this.waitLog(new RegExp(`^dreb-game: window (NOT )?on top: "${title}"(.*)$`), what, 30000, true);
     if (top[1]) throw new Error(`${what}: the window is hidden under another${top[2]}`);
+    // The main window's inside on the page, where the menu clicks are aimed from.
+    const client = title === MAIN && top[2].match(/ client (-?\d+),(-?\d+)$/);
+    if (client) this.at = [Number(client[1]), Number(client[2])];
     return m;
   }
   // The page's own input box, asked for by the game (with where it was asked) and open.
@@ -79,12 +82,6 @@ class Page {
   async takeIn(file) {
     const [chooser] = await Promise.all([this.page.waitForFileChooser(), this.page.click('#import-scores')]);
     await chooser.accept([file]);
-  }
-
-  // The game's main window's inside on the page, from its log line.
-  origin(shownLine) {
-    const at = shownLine.match(/ at (-?\d+),(-?\d+) size/);
-    this.at = at ? [Number(at[1]), Number(at[2])] : [0, 0];
   }
 
   hidden(title, what) {
@@ -167,8 +164,7 @@ async function savedCopy(p, folder) {
 // The title screen of a page just opened, with the keyboard given to the game.
 async function titleScreen(p, what) {
   await p.waitLog(/^dreb-game: the game's font is IPAPGothic$/, `${what}: the game's font`);
-  const main = await p.shown(MAIN, `${what}: the main window`, 60000);
-  p.origin(main[0]);
+  await p.shown(MAIN, `${what}: the main window`, 60000);
   await p.glyphs(MAIN, `${what}: the title screen's glyphs`);
   // The keyboard goes to the page as a player's first click gives it.
   await p.page.mouse.click(1000, 750);
