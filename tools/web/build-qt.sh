@@ -41,6 +41,21 @@ options=(
   -DFEATURE_system_zlib=OFF -DFEATURE_system_pcre2=OFF -DFEATURE_system_png=OFF
   -DFEATURE_system_freetype=OFF -DFEATURE_system_harfbuzz=OFF
   -DFEATURE_system_doubleconversion=OFF
+  # Size: every byte of Qt is fetched before the title screen. Optimised for size, and without
+  # what the game never calls but Qt links anyway (reached from QApplication or a widget's
+  # text handling): style sheets, Markdown and ODF text, the built-in MIME database, dialogs
+  # and widgets no window of the game uses, image formats the game never loads.
+  -DFEATURE_optimize_size=ON
+  -DFEATURE_style_stylesheet=OFF
+  -DFEATURE_textmarkdownreader=OFF -DFEATURE_textmarkdownwriter=OFF -DFEATURE_textodfwriter=OFF
+  -DFEATURE_mimetype_database=OFF
+  -DFEATURE_colordialog=OFF -DFEATURE_fontdialog=OFF -DFEATURE_filedialog=OFF
+  -DFEATURE_errormessage=OFF -DFEATURE_progressdialog=OFF -DFEATURE_wizard=OFF
+  -DFEATURE_calendarwidget=OFF -DFEATURE_datetimeedit=OFF -DFEATURE_mdiarea=OFF
+  -DFEATURE_dockwidget=OFF -DFEATURE_toolbox=OFF -DFEATURE_lcdnumber=OFF -DFEATURE_dial=OFF
+  -DFEATURE_keysequenceedit=OFF -DFEATURE_fontcombobox=OFF -DFEATURE_splashscreen=OFF
+  -DFEATURE_columnview=OFF -DFEATURE_textbrowser=OFF -DFEATURE_syntaxhighlighter=OFF
+  -DFEATURE_movie=OFF -DFEATURE_gif=OFF -DFEATURE_ico=OFF
 )
 
 installed_source_version() { dpkg-query -W -f='${source:Version}' qt6-base-dev; }
