@@ -36,6 +36,9 @@ public:
     virtual void errorBox(QWidget *parent, const QString &text, const QString &title) = 0;
     // Modal one-line input; cancel gives the empty text.
     virtual QString inputBox(QWidget *parent, const QString &prompt, const QString &title) = 0;
+    // Modal question with はい and いいえ (the default: a question guards something that cannot be
+    // undone); true for はい. Where no one can be asked, the answer is いいえ.
+    virtual bool questionBox(QWidget *, const QString &, const QString &) { return false; }
     virtual void beep() = 0;
 };
 

@@ -18,6 +18,7 @@
 #include <QInputDialog>
 #include <QLayout>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTime>
 #include <QTimer>
 #include <cstring>
@@ -49,11 +50,28 @@ namespace {
 QString withNewlines(QString text) { return text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")); }
 } // namespace
 
+// A box's text may carry a name the player chose (a file's name): Qt would take a first line
+// holding a tag as rich text, and open the links in it. The game's boxes show their text as it is.
 void SystemDialogs::errorBox(QWidget *parent, const QString &text, const QString &title)
 {
     const KeyboardReturn keyboardBack(parent);
     QMessageBox box(QMessageBox::Critical, title, withNewlines(text), QMessageBox::Ok, parent);
+    box.setTextFormat(Qt::PlainText);
     box.exec();
+}
+
+bool SystemDialogs::questionBox(QWidget *parent, const QString &text, const QString &title)
+{
+    const KeyboardReturn keyboardBack(parent);
+    QMessageBox box(QMessageBox::Question, title, withNewlines(text), QMessageBox::NoButton, parent);
+    box.setTextFormat(Qt::PlainText);
+    // The words of the system's own Japanese boxes, with their access keys.
+    QPushButton *yes = box.addButton(QStringLiteral("はい(&Y)"), QMessageBox::YesRole);
+    QPushButton *no = box.addButton(QStringLiteral("いいえ(&N)"), QMessageBox::NoRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 QString SystemDialogs::inputBox(QWidget *parent, const QString &prompt, const QString &title)
@@ -66,8 +84,8 @@ QString SystemDialogs::inputBox(QWidget *parent, const QString &prompt, const QS
         logPageBox(title);
         const QJsonObject asked{{QStringLiteral("title"), title}, {QStringLiteral("prompt"), prompt}};
         const QJsonObject answer =
-            QJsonDocument::fromJson(page::run("inputBox", QString::fromUtf8(QJsonDocument(asked).toJson()))
-                                        .toUtf8())
+            QJsonDocument::fromJson(
+                page::run("inputBox", QString::fromUtf8(QJsonDocument(asked).toJson()), page::Wait::AsABox).toUtf8())
                 .object();
         return answer.value(QStringLiteral("ok")).toBool() ? answer.value(QStringLiteral("text")).toString()
                                                            : QString();

@@ -32,6 +32,7 @@ class SystemDialogs : public Dialogs
 public:
     void errorBox(QWidget *parent, const QString &text, const QString &title) override;
     QString inputBox(QWidget *parent, const QString &prompt, const QString &title) override;
+    bool questionBox(QWidget *parent, const QString &text, const QString &title) override;
     void beep() override;
 };
 

@@ -53,6 +53,14 @@ QString ScriptedDialogs::inputBox(QWidget *, const QString &prompt, const QStrin
     return answers.isEmpty() ? QString() : answers.takeFirst();
 }
 
+bool ScriptedDialogs::questionBox(QWidget *, const QString &text, const QString &title)
+{
+    boxes.append({QStringLiteral("question"), text, title});
+    if (whileOpen)
+        whileOpen(boxes.last());
+    return answerYes;
+}
+
 void ScriptedDialogs::beep() { ++beeps; }
 
 void ScriptedEvents::doEvents()

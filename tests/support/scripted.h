@@ -46,17 +46,19 @@ class ScriptedDialogs : public ui::Dialogs
 public:
     struct Box
     {
-        QString kind; // "error" or "input"
+        QString kind; // "error", "input" or "question"
         QString text;
         QString title;
     };
     QList<Box> boxes;
     QStringList answers;
+    bool answerYes = true; // to every question box
     int beeps = 0;
     std::function<void(const Box &)> whileOpen;
 
     void errorBox(QWidget *parent, const QString &text, const QString &title) override;
     QString inputBox(QWidget *parent, const QString &prompt, const QString &title) override;
+    bool questionBox(QWidget *parent, const QString &text, const QString &title) override;
     void beep() override;
 };
 

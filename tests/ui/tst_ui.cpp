@@ -53,6 +53,10 @@ private slots:
     void keyClaimEndsOnceTheSystemGivesTheFocusBack();
     void boxesHaveAFixedSizeAndOnlyACloseButton_data();
     void boxesHaveAFixedSizeAndOnlyACloseButton();
+    void boxesShowAChosenNameAsItIs_data();
+    void boxesShowAChosenNameAsItIs();
+    void questionBoxAnswersNoUnlessYesIsChosen_data();
+    void questionBoxAnswersNoUnlessYesIsChosen();
 };
 
 void TestUi::twipsConvertBothWays_data()
@@ -530,6 +534,83 @@ void TestUi::boxesHaveAFixedSizeAndOnlyACloseButton()
     QCOMPARE(minimum, maximum);
     QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     QVERIFY(flags & Qt::WindowCloseButtonHint);
+}
+
+void TestUi::boxesShowAChosenNameAsItIs_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("error box, a link") << "error" << R"(<a href="https://example.invalid/">scores</a>.DAT)";
+    QTest::newRow("error box, a picture") << "error" << R"(<img src="x"><b>bold</b>.DAT)";
+    QTest::newRow("question box, a link") << "question" << R"(<a href="file:///etc/passwd">old</a>.DAT)";
+}
+
+// A file's name is the player's choice: the box shows it as it is, never as a link or markup,
+// on every system (Qt takes a first line holding a tag as rich text).
+void TestUi::boxesShowAChosenNameAsItIs()
+{
+    QFETCH(QString, box);
+    QFETCH(QString, name);
+    const QString text = QStringLiteral("「%1」は読み込めませんでした。").arg(name);
+    QVERIFY(Qt::mightBeRichText(text)); // the fixture would be taken as rich text by default
+    Qt::TextFormat format = Qt::RichText;
+    QString shown;
+    const auto ran = testing::onNextModal([&](QWidget *opened) {
+        auto *label = opened->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        if (label) {
+            format = label->textFormat();
+            shown = label->text();
+        }
+        opened->close();
+    });
+    ui::SystemDialogs boxes;
+    if (box == u"error")
+        boxes.errorBox(nullptr, text, QStringLiteral("Dreb Game"));
+    else
+        boxes.questionBox(nullptr, text, QStringLiteral("Dreb Game"));
+    QVERIFY(*ran);
+    QCOMPARE(format, Qt::PlainText);
+    QCOMPARE(shown, text);
+}
+
+void TestUi::questionBoxAnswersNoUnlessYesIsChosen_data()
+{
+    QTest::addColumn<QString>("how"); // what the player does in the box
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("Enter: the default is いいえ") << "enter" << false;
+    QTest::newRow("Esc") << "escape" << false;
+    QTest::newRow("the close box") << "close" << false;
+    QTest::newRow("Y, the access key of はい") << "y" << true;
+    QTest::newRow("a click on はい") << "click yes" << true;
+}
+
+void TestUi::questionBoxAnswersNoUnlessYesIsChosen()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, yes);
+    QStringList buttons;
+    const auto ran = testing::onNextModal([&](QWidget *opened) {
+        for (QPushButton *b : opened->findChildren<QPushButton *>())
+            buttons << b->text();
+        if (how == u"enter")
+            QTest::keyClick(opened, Qt::Key_Return);
+        else if (how == u"escape")
+            QTest::keyClick(opened, Qt::Key_Escape);
+        else if (how == u"close")
+            opened->close();
+        else if (how == u"y")
+            QTest::keyClick(opened, Qt::Key_Y, Qt::AltModifier);
+        else
+            for (QPushButton *b : opened->findChildren<QPushButton *>())
+                if (b->text().startsWith(QStringLiteral("はい")))
+                    b->click();
+    });
+    ui::SystemDialogs boxes;
+    const bool answer = boxes.questionBox(nullptr, QStringLiteral("置き換えますか？"), QStringLiteral("Dreb Game"));
+    QVERIFY(*ran);
+    QCOMPARE(answer, yes);
+    buttons.sort();
+    QCOMPARE(buttons, (QStringList{QStringLiteral("いいえ(&N)"), QStringLiteral("はい(&Y)")}));
 }
 
 QTEST_MAIN(TestUi)
