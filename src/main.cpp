@@ -29,9 +29,13 @@ int main(int argc, char *argv[])
     // In the browser exec() hands the page back at once and never returns: with the last
     // window closed the program ends here, as it does on the desktop once exec() returns.
     QObject::connect(&app, &QGuiApplication::lastWindowClosed, &app, [] { ui::quitNow(); });
-    ui::page::onScoresTaken([&form](const QByteArray &bytes, const QString &name) {
-        ui::page::post("scoresTakenResult", form.TakeScoreFile(bytes, name) ? QStringLiteral("ok")
-                                                                             : QStringLiteral("refused"));
+    ui::page::onScoresTaken(scorefile::readLimit, [&form](const QByteArray &bytes, const QString &name) {
+        using Outcome = scorefile::Taken::Outcome;
+        const Outcome outcome = form.TakeScoreFile(bytes, name);
+        ui::page::post("scoresTakenResult", outcome == Outcome::Kept         ? QStringLiteral("ok")
+                                            : outcome == Outcome::Unreadable ? QStringLiteral("refused")
+                                            : outcome == Outcome::Declined   ? QStringLiteral("declined")
+                                                                             : QStringLiteral("failed"));
     });
 #endif
     return app.exec();

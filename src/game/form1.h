@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/gamestate.h"
+#include "scores/scorefile.h"
 #include "ui/controlarray.h"
 #include "ui/services.h"
 #include "ui/timer.h"
@@ -101,8 +102,9 @@ public:
     void GameOver(GameOverReason reason);
     void RecordScore();
     // A score file the player brought (in the browser, from the disk): kept in place of the
-    // table when the game can read it, and the ranking shown. False when it was not kept.
-    bool TakeScoreFile(const QByteArray &bytes, const QString &name);
+    // table when the game can read it and the player agrees to replace the table kept, and
+    // the ranking shown.
+    scorefile::Taken::Outcome TakeScoreFile(const QByteArray &bytes, const QString &name);
 
     // Questions and judging (quiz/form1_quiz.cpp)
     void NewQuestion();

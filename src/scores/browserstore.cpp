@@ -27,6 +27,9 @@ SystemError errorOf(const QString &answer)
         return SystemError::browser(SystemError::StorageFull);
     if (name == u"SecurityError" || name == u"NotAllowedError" || name == u"InvalidStateError")
         return SystemError::browser(SystemError::StorageRefused);
+    // The page's own time limit on a job of the storage (page.js): it never answered.
+    if (name == u"TimeoutError")
+        return SystemError::browser(SystemError::StorageTimedOut);
     return SystemError::browser(SystemError::StorageFailed);
 }
 
@@ -60,14 +63,20 @@ SystemError load()
     return error;
 }
 
-SystemError keep()
+Kept keep(SystemError *error)
 {
     if (!kept())
-        return {};
-    const SystemError error = errorOf(ui::page::run("keep"));
-    if (error != SystemError{})
-        load();
-    return error;
+        return Kept::Yes;
+    const QString answer = ui::page::run("keep");
+    if (answer == u"off")
+        return Kept::ForThisVisit;
+    if (answer == u"stale")
+        return Kept::Stale;
+    *error = errorOf(answer);
+    if (*error == SystemError{})
+        return Kept::Yes;
+    load();
+    return Kept::Failed;
 }
 
 void installRules()

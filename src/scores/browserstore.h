@@ -22,9 +22,12 @@ void unlock();
 // A failure leaves this tab's folder as it was.
 SystemError load();
 // The folder as it is now, kept by the browser in one step: the browser's storage holds the old
-// folder or the new one, whole, whenever the tab is closed. On a failure the folder is loaded
-// again, so what the game shows is what the browser keeps.
-SystemError keep();
+// folder or the new one, whole, whenever the tab is closed. Stale, and nothing kept, when another
+// tab kept its folder since this one's last load (where the page's lock is missing, tabs are
+// not kept from saving at once). On a failure the folder is loaded again, so what the game shows
+// is what the browser keeps.
+enum class Kept { Yes, ForThisVisit, Stale, Failed };
+Kept keep(SystemError *error);
 
 // Brings the game's rules text into its folder: copied when missing, replaced only when it is
 // byte for byte a text an earlier version shipped.

@@ -46,6 +46,13 @@ QString posixReasonFor(int error)
 #endif
 }
 
+// A save the browser keeps only in the page: the player can still carry the table away.
+QString forThisVisitOnly()
+{
+    return QStringLiteral("このブラウザーはこのページにデータの保存を許可していないため、ページを閉じると消えます。"
+                          "残しておくには、ページの「得点ファイルを保存…」で得点ファイルを保存してください。");
+}
+
 QString browserReasonFor(quint32 error)
 {
     switch (error) {
@@ -53,6 +60,8 @@ QString browserReasonFor(quint32 error)
         return QStringLiteral("ブラウザーが、このページにデータの保存を許可していません。");
     case SystemError::StorageFull:
         return QStringLiteral("ブラウザーの保存領域がいっぱいです。");
+    case SystemError::StorageTimedOut:
+        return QStringLiteral("ブラウザーの保存領域が、時間内に応答しませんでした。");
     }
     return QStringLiteral("ブラウザーの保存領域に書き込めませんでした。");
 }
@@ -176,6 +185,8 @@ QString gameEndMessage(const GameEnd &end)
     } else if (end.asked && !end.entered) {
         lines << notInTopFive;
     }
+    if (!write.failed() && end.entered && end.written.onlyForThisVisit)
+        lines << QStringLiteral("今回の得点は記録しましたが、") + forThisVisitOnly();
     return lines.join(crlf);
 }
 
@@ -191,10 +202,20 @@ QString takenMessage(const Taken &taken)
         return whatWentWrong(written.read.fault) + crlf + QStringLiteral("読み込んだ記録は保存されていません。");
     if (written.fault.failed())
         return whatWentWrong(written.fault) + crlf + QStringLiteral("読み込んだ記録は保存されていません。") + unchanged;
+    QStringList lines;
     if (!written.keptAs.isEmpty())
-        return QStringLiteral("読み込んだ記録を保存しました。それまでのファイルは内容が正しくなかったため、「%1」として残してあります。")
-            .arg(written.keptAs);
-    return QString();
+        lines << QStringLiteral("読み込んだ記録を保存しました。それまでのファイルは内容が正しくなかったため、「%1」として残してあります。")
+                     .arg(written.keptAs);
+    if (written.onlyForThisVisit)
+        lines << QStringLiteral("読み込んだ記録は使えますが、") + forThisVisitOnly();
+    return lines.join(crlf);
+}
+
+QString replaceQuestion(const QString &name)
+{
+    return QStringLiteral("「%1」の記録で、保存されている得点の記録をすべて置き換えます。よろしいですか？").arg(name) + crlf
+           + QStringLiteral("「いいえ」を選ぶと、保存されている記録はそのまま残ります。") + crlf
+           + QStringLiteral("いまの記録を残しておくには、先に「いいえ」を選び、ページの「得点ファイルを保存…」でコピーを保存してください。");
 }
 
 } // namespace scorefile

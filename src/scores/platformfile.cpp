@@ -4,10 +4,6 @@
 // What the file layers of both systems share: the loops around one system call each.
 #include "scores/platformfile.h"
 
-#ifdef Q_OS_WASM
-#include "scores/browserstore.h"
-#endif
-
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QThread>
@@ -30,23 +26,8 @@ bool NewFile::write(QByteArrayView bytes)
     return true;
 }
 
-#ifdef Q_OS_WASM
-// In the browser the copies of the game are tabs, each with a folder of its own in memory: no
-// file can lock one against another, the page's lock does (scores/browserstore.h).
-Lock::~Lock()
-{
-    if (m_handle != -1)
-        browserstore::unlock();
-}
-
-Lock::Result Lock::lock(const QString &, int waitMs)
-{
-    if (browserstore::lock(waitMs) == browserstore::Locked::Busy)
-        return Result::Busy;
-    m_handle = 0;
-    return Result::Locked;
-}
-#else
+// In the browser the tabs take turns under the page's lock instead (browserfile.cpp).
+#ifndef Q_OS_WASM
 Lock::~Lock()
 {
     if (m_handle != -1)
@@ -77,6 +58,10 @@ Lock::Result Lock::lock(const QString &name, int waitMs)
         pause = std::min(pause * 2, 200);
     }
 }
+
+// The folder is the disk itself, and a replace() is on it when it returns.
+SystemError refresh() { return {}; }
+Commit commit() { return {}; }
 #endif
 
 QString resolved(const QString &name)

@@ -128,6 +128,27 @@ void removeMade(const QString &name);
 // the game's own leftovers; a link or a folder of such a name stays.
 void removeLeftovers(const QString &folder, const std::function<bool(QStringView)> &matches);
 
+// Where a copy of the game works on a copy of its folder that the system keeps elsewhere (a
+// browser's tab, whose folder the browser's storage keeps: browserfile.cpp). On the desktop the
+// folder is the disk itself, and neither call has anything to do.
+//
+// Puts the folder as it is kept now in place of this copy's: another copy may have saved since
+// this one last looked. On a failure this copy's folder stays as it was.
+SystemError refresh();
+// Makes what was just written into the folder last.
+struct Commit
+{
+    enum class Result {
+        Kept,
+        ForThisVisit, // nothing keeps it past the program's end (a browser that keeps nothing for the page)
+        Stale,        // another copy saved since the last refresh(): read, change and write again
+        Failed,       // `error`; the folder is then as it is kept, this save's files gone
+    };
+    Result result = Result::Kept;
+    SystemError error;
+};
+Commit commit();
+
 // One step of each system, for the loops in platformfile.cpp.
 namespace detail {
 

@@ -60,12 +60,18 @@ void Form1::RecordScore()
         form3().showAfterGame(this, told);
 }
 
-bool Form1::TakeScoreFile(const QByteArray &bytes, const QString &name)
+scorefile::Taken::Outcome Form1::TakeScoreFile(const QByteArray &bytes, const QString &name)
 {
+    using Outcome = scorefile::Taken::Outcome;
     scorefile::Taken taken;
     taken.name = name;
     taken.parsed = scorefile::fromBytes(bytes);
     if (!taken.parsed.fault.failed()) {
+        // An older copy would wipe out every score since: the table kept is replaced only when
+        // the player says so, and there is none to lose on a first visit.
+        if (ReadScoreFile().existed
+            && !m_services.dialogs.questionBox(this, scorefile::replaceQuestion(name), scorefile::messageTitle))
+            return Outcome::Declined;
         // Under the same lock and after the same fresh read as a game's save: the file is
         // replaced whole, and a malformed one there is kept under a backup name first.
         taken.written = WriteScoreFile([&](ScoreTable &table) { table = taken.parsed.table; });
@@ -73,11 +79,13 @@ bool Form1::TakeScoreFile(const QByteArray &bytes, const QString &name)
     const QString message = scorefile::takenMessage(taken);
     if (!message.isEmpty())
         m_services.dialogs.errorBox(this, message, scorefile::messageTitle);
-    if (taken.parsed.fault.failed() || taken.written.read.fault.unreadable() || taken.written.fault.failed())
-        return false;
+    if (taken.parsed.fault.failed())
+        return Outcome::Unreadable;
+    if (taken.written.read.fault.unreadable() || taken.written.fault.failed())
+        return Outcome::NotSaved;
     if (form3().isOpen())
         form3().reload(!message.isEmpty());
     else
         form3().showAfterGame(this, !message.isEmpty());
-    return true;
+    return Outcome::Kept;
 }

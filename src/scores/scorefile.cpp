@@ -5,9 +5,6 @@
 
 #include "scores/cp932.h"
 #include "scores/platformfile.h"
-#ifdef Q_OS_WASM
-#include "scores/browserstore.h"
-#endif
 
 #include <QFile>
 #include <QFileInfo>
@@ -354,16 +351,18 @@ Fault scorefile::keepByCopy(const QString &original, int firstNumber, QString *k
 
 Parsed ReadScoreFile()
 {
-#ifdef Q_OS_WASM
-    // Another tab of the game may have saved since this one last looked, as another copy on a
-    // desktop may have: the table shown is the one the browser keeps now. Should the storage
-    // fail, this tab's own folder is what there is.
-    browserstore::load();
-#endif
+    // Where each copy of the game holds a copy of the folder (a browser's tabs), another may have
+    // saved since this one last looked: the table shown is the one kept now. Should that fail,
+    // this copy's own folder is what there is.
+    platformfile::refresh();
     Parsed parsed;
     readInto(scorefile::fileName, &parsed);
     return parsed;
 }
+
+namespace {
+Written writeLocked(const QString &target, const QString &folder, const std::function<void(ScoreTable &)> &change);
+} // namespace
 
 Written WriteScoreFile(const std::function<void(ScoreTable &)> &change)
 {
@@ -399,13 +398,51 @@ Written WriteScoreFile(const std::function<void(ScoreTable &)> &change)
         return refuse(fault(Fault::Kind::CannotWrite, lastError()));
     }
 
-#ifdef Q_OS_WASM
-    // Another tab may have saved since this one loaded the folder: its table is the one read
-    // again below. Without it, this save would put back a table older than the browser keeps.
-    if (const SystemError error = browserstore::load(); error != SystemError{})
-        return refuse(fault(Fault::Kind::CannotWrite, error));
-#endif
+    // Where a copy keeps its folder elsewhere (a browser's tab), another may have kept its own
+    // since this one's refresh (where nothing orders their saves): this one then reads, changes
+    // and writes again on the folder as now kept. Turns lost to others every time are told as
+    // another copy holding the file.
+    for (int turn = 1;; ++turn) {
+        // Another copy may have saved since this one read the folder: its table is the one read
+        // again. Without it, this save would put back a table older than the one kept.
+        if (const SystemError error = platformfile::refresh(); error != SystemError{})
+            return refuse(fault(Fault::Kind::CannotWrite, error));
+        written = writeLocked(target, folder, change);
+        if (written.fault.failed() || written.read.fault.unreadable() || !written.changed)
+            break;
+        const platformfile::Commit commit = platformfile::commit();
+        if (commit.result == platformfile::Commit::Result::Kept)
+            break;
+        if (commit.result == platformfile::Commit::Result::ForThisVisit) {
+            written.onlyForThisVisit = true;
+            break;
+        }
+        // The folder is as kept again: a backup this save made went with the rest.
+        written.keptAs.clear();
+        if (commit.result == platformfile::Commit::Result::Failed) {
+            written.fault = fault(Fault::Kind::CannotWrite, commit.error);
+            break;
+        }
+        if (turn == scorefile::staleTurns) {
+            written.fault = fault(Fault::Kind::Busy);
+            break;
+        }
+    }
+    // The original is still there, unchanged: a backup of it would only be clutter, and would
+    // take the name the next save's backup should have.
+    if (written.fault.failed() && !written.keptAs.isEmpty()) {
+        platformfile::removeMade(written.keptAs);
+        written.keptAs.clear();
+    }
+    return written;
+}
 
+namespace {
+
+// The save itself, under the lock and on the folder as kept now.
+Written writeLocked(const QString &target, const QString &folder, const std::function<void(ScoreTable &)> &change)
+{
+    Written written;
     platformfile::removeLeftovers(folder, [name = QFileInfo(target).fileName()](QStringView entry) {
         return scorefile::isSaveLeftover(entry, name, platformfile::nameCase());
     });
@@ -429,21 +466,7 @@ Written WriteScoreFile(const std::function<void(ScoreTable &)> &change)
             return written;
     }
     written.fault = replaceWhole(target, scorefile::toBytes(table));
-#ifdef Q_OS_WASM
-    // A save is done once the browser keeps it; when it will not, the folder is loaded back as
-    // the browser keeps it, and the save is told as one that failed.
-    if (!written.fault.failed()) {
-        if (const SystemError error = browserstore::keep(); error != SystemError{}) {
-            written.fault = fault(Fault::Kind::CannotWrite, error);
-            written.keptAs.clear();
-        }
-    }
-#endif
-    // The original is still there, unchanged: a backup of it would only be clutter, and would
-    // take the name the next save's backup should have.
-    if (written.fault.failed() && !written.keptAs.isEmpty()) {
-        platformfile::removeMade(written.keptAs);
-        written.keptAs.clear();
-    }
     return written;
 }
+
+} // namespace

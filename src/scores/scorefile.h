@@ -92,6 +92,7 @@ struct Written
     Fault fault;    // why nothing was written; None when it was
     QString keptAs; // the name a malformed original was kept under, when it was
     bool changed = false; // `change` ran on the table read under the lock
+    bool onlyForThisVisit = false; // written, but kept only until the page closes (a browser that keeps nothing for it)
 };
 
 // Keeps `original` under the first free backup name by a copy, as a save does where the file
@@ -102,6 +103,9 @@ Fault keepByCopy(const QString &original, int firstNumber, QString *keptAs);
 
 // How long a save waits for another copy of the game to finish its own.
 inline constexpr int lockWaitMs = 5000;
+// Where nothing orders the saves of copies that keep their folder elsewhere (a browser without
+// the page's lock), how many times a save writes again after another copy kept its own first.
+inline constexpr int staleTurns = 5;
 
 } // namespace scorefile
 
@@ -139,12 +143,20 @@ QString gameEndMessage(const GameEnd &end);
 // save that keeps it (not tried unless it is a good score file).
 struct Taken
 {
+    enum class Outcome {
+        Kept,       // in place of the table, and the ranking shown
+        Unreadable, // not a score file the game can read: the table kept unchanged
+        Declined,   // the player chose to keep the table
+        NotSaved,   // the save failed, and the player was told why
+    };
     QString name;
     Parsed parsed;
     Written written;
 };
 // Empty when it went in as it was; otherwise why it did not, or what was kept besides.
 QString takenMessage(const Taken &taken);
+// Asked before a good file taken in replaces the table kept: `name` is the file's on the disk.
+QString replaceQuestion(const QString &name);
 
 inline const QString messageTitle = QStringLiteral("Dreb Game");
 

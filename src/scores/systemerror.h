@@ -16,6 +16,7 @@ struct SystemError
         StorageRefused = 1, // no storage for this page at all (a setting, a private window)
         StorageFull,        // the page's share of the disk is used up
         StorageFailed,      // anything else the storage reported
+        StorageTimedOut,    // no answer within the page's time limit
     };
 
     System system = System::None;

@@ -488,55 +488,78 @@ void TestRecordScore::openRankingWindowIsRefreshedInPlace()
 
 void TestRecordScore::scoreFileTakenInReplacesTheTableOnlyWhenReadable_data()
 {
-    QTest::addColumn<QByteArray>("kept");   // the file there before
+    QTest::addColumn<QByteArray>("kept");   // the file there before (none when null)
     QTest::addColumn<QByteArray>("taken");  // the file the player brings
+    QTest::addColumn<bool>("answerYes");    // to the question, when one is asked
     QTest::addColumn<QByteArray>("after");  // the file there after
+    QTest::addColumn<bool>("asked");        // whether the player was asked before the table went
     QTest::addColumn<QString>("message");   // the box's text, when one opens
-    QTest::addColumn<bool>("rankingShown");
+    QTest::addColumn<int>("outcome");
 
+    using Outcome = scorefile::Taken::Outcome;
     const ScoreTable mine = withLevel(1, {900, 800, 700, 600, 500}, {"a", "b", "c", "d", "e"});
     const ScoreTable theirs = withLevel(3, {5, 4, 3, 2, 1});
     const QByteArray broken("Dreb Game\r\nnot a score file\r\n");
     QByteArray lax = scorefile::toBytes(theirs);
     lax.replace("Dreb Game", "My scores");
 
-    QTest::newRow("a good file replaces the table, in the game's own layout")
-        << scorefile::toBytes(mine) << lax << scorefile::toBytes(theirs) << QString() << true;
+    QTest::newRow("a good file replaces the table once the player agrees, in the game's own layout")
+        << scorefile::toBytes(mine) << lax << true << scorefile::toBytes(theirs) << true << QString()
+        << int(Outcome::Kept);
+    QTest::newRow("the player says no: the table kept stays as it was")
+        << scorefile::toBytes(mine) << lax << false << scorefile::toBytes(mine) << true << QString()
+        << int(Outcome::Declined);
+    QTest::newRow("no table kept yet: nothing to ask")
+        << QByteArray() << lax << false << scorefile::toBytes(theirs) << false << QString() << int(Outcome::Kept);
     QTest::newRow("a malformed table there is kept under a backup name")
-        << broken << scorefile::toBytes(theirs) << scorefile::toBytes(theirs)
+        << broken << scorefile::toBytes(theirs) << true << scorefile::toBytes(theirs) << true
         << QStringLiteral("読み込んだ記録を保存しました。それまでのファイルは内容が正しくなかったため、「%1」として残してあります。")
                .arg(scorefile::backupName)
-        << true;
-    QTest::newRow("a file the reader refuses leaves the table as it was")
-        << scorefile::toBytes(mine) << broken << scorefile::toBytes(mine)
+        << int(Outcome::Kept);
+    QTest::newRow("a file the reader refuses leaves the table as it was, unasked")
+        << scorefile::toBytes(mine) << broken << true << scorefile::toBytes(mine) << false
         << QStringLiteral("「mine.DAT」は得点記録ファイルとして読み込めませんでした（%1）。\r\n保存されている記録は変わりません。")
                .arg(scorefile::fromBytes(broken).fault.detail)
-        << false;
+        << int(Outcome::Unreadable);
 }
 
 void TestRecordScore::scoreFileTakenInReplacesTheTableOnlyWhenReadable()
 {
     QFETCH(QByteArray, kept);
     QFETCH(QByteArray, taken);
+    QFETCH(bool, answerYes);
     QFETCH(QByteArray, after);
+    QFETCH(bool, asked);
     QFETCH(QString, message);
-    QFETCH(bool, rankingShown);
-    {
+    QFETCH(int, outcome);
+    if (!kept.isNull()) {
         QFile f(scorefile::fileName);
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write(kept);
     }
+    m_game->s.dialogs.answerYes = answerYes;
+    const bool rankingShown = outcome == int(scorefile::Taken::Outcome::Kept);
     // Armed only for a ranking window that should open; otherwise a window that opened is closed
     // and fails the test rather than hanging it.
     const auto seen = rankingShown ? closeNextRanking(m_game->form.form3()) : std::make_shared<RankingSeen>();
     const auto unexpected = rankingShown ? nullptr : testing::onNextModal([](QWidget *w) { w->close(); }, 50);
 
-    QCOMPARE(m_game->form.TakeScoreFile(taken, QStringLiteral("mine.DAT")), rankingShown);
+    QCOMPARE(int(m_game->form.TakeScoreFile(taken, QStringLiteral("mine.DAT"))), outcome);
 
     QCOMPARE(readAll(scorefile::fileName), after);
-    QCOMPARE(m_game->s.dialogs.boxes.size(), message.isEmpty() ? 0 : 1);
+    QList<testing::ScriptedDialogs::Box> boxes = m_game->s.dialogs.boxes;
+    if (asked) {
+        QVERIFY(!boxes.isEmpty());
+        const testing::ScriptedDialogs::Box question = boxes.takeFirst();
+        QCOMPARE(question.kind, QStringLiteral("question"));
+        // It names the file, what No does, and the page's button that keeps a copy first.
+        for (const char *part : {"「mine.DAT」", "置き換えます", "「いいえ」を選ぶと、保存されている記録はそのまま残ります。",
+                                 "「得点ファイルを保存…」"})
+            QVERIFY2(question.text.contains(QString::fromUtf8(part)), part);
+    }
+    QCOMPARE(boxes.size(), message.isEmpty() ? 0 : 1);
     if (!message.isEmpty())
-        QCOMPARE(m_game->s.dialogs.boxes[0].text, message);
+        QCOMPARE(boxes[0].text, message);
     if (scorefile::fromBytes(kept).fault.failed() && rankingShown)
         QCOMPARE(readAll(scorefile::backupName), kept);
     QCOMPARE(seen->opened, rankingShown);

@@ -167,6 +167,8 @@ private slots:
     void aSaveWaitsForAnotherCopysLock();
     void aLockLeftByAKilledCopyIsTakenOver();
     void messagesHaveNoEnglish();
+    void aSaveKeptForTheVisitOnlyIsToldSo_data();
+    void aSaveKeptForTheVisitOnlyIsToldSo();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -715,6 +717,52 @@ void TestScoreFile::messagesHaveNoEnglish()
         text.remove(QStringLiteral("Dreb Game"));
         QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))), qPrintable(text));
     }
+}
+
+void TestScoreFile::aSaveKeptForTheVisitOnlyIsToldSo_data()
+{
+    QTest::addColumn<bool>("forTheVisit"); // written where nothing keeps it past the page
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<bool>("entered");
+    QTest::addColumn<bool>("failed");
+    QTest::addColumn<bool>("told");
+    QTest::newRow("the score entered, kept for the visit only") << true << true << true << false << true;
+    QTest::newRow("the score entered, kept for good") << false << true << true << false << false;
+    QTest::newRow("no score entered: the table did not change") << true << true << false << false << false;
+    QTest::newRow("a game on a level that asked nothing") << true << false << false << false << false;
+    QTest::newRow("the save failed: told as such instead") << true << true << true << true << false;
+}
+
+// A table a browser keeps only in the page must not read as saved for good.
+void TestScoreFile::aSaveKeptForTheVisitOnlyIsToldSo()
+{
+    QFETCH(bool, forTheVisit);
+    QFETCH(bool, asked);
+    QFETCH(bool, entered);
+    QFETCH(bool, failed);
+    QFETCH(bool, told);
+    const QString forVisit = QStringLiteral("ページを閉じると消えます。");
+    scorefile::GameEnd end;
+    end.read.existed = end.written.read.existed = true;
+    end.written.changed = true;
+    end.written.onlyForThisVisit = forTheVisit && !failed;
+    if (failed)
+        end.written.fault = {Kind::CannotWrite, SystemError::browser(SystemError::StorageFull), QString()};
+    end.asked = asked;
+    end.entered = entered;
+    const QString message = scorefile::gameEndMessage(end);
+    QCOMPARE(message.contains(forVisit), told);
+    if (told)
+        QVERIFY2(message.startsWith(QStringLiteral("今回の得点は記録しましたが、")) && message.contains(QStringLiteral("「得点ファイルを保存…」")),
+                 qPrintable(message));
+
+    // A file taken in: the same, whenever it went in.
+    scorefile::Taken taken;
+    taken.name = QStringLiteral("mine.DAT");
+    taken.written.changed = true;
+    taken.written.onlyForThisVisit = forTheVisit && !failed;
+    taken.written.fault = end.written.fault;
+    QCOMPARE(scorefile::takenMessage(taken).contains(forVisit), forTheVisit && !failed);
 }
 
 QTEST_GUILESS_MAIN(TestScoreFile)
