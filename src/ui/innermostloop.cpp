@@ -3,6 +3,8 @@
 
 #include "ui/innermostloop.h"
 
+#include <QObject>
+
 // The desktop's event loops nest by themselves.
 namespace ui {
 
@@ -11,6 +13,14 @@ void prepareEventLoops() { }
 void runInInnermostLoop(QObject *, const std::function<void()> &handler) { handler(); }
 
 void wakeWaitingLoop() { }
+
+HoldBack::HoldBack() = default;
+HoldBack::~HoldBack() = default;
+
+void runLater(QObject *context, const std::function<void()> &handler)
+{
+    QMetaObject::invokeMethod(context, handler, Qt::QueuedConnection);
+}
 
 WaitScope::WaitScope() = default;
 WaitScope::~WaitScope() = default;

@@ -28,6 +28,22 @@ void runInInnermostLoop(QObject *context, const std::function<void()> &handler);
 // Wakes the loop that waits, from a timer that ends its wait.
 void wakeWaitingLoop();
 
+// While one lives, ticks, input and the page's calls into the game are held back, and they run
+// after it in the order they came. On the desktop a save blocks the window, and what came
+// meanwhile waits for it; in the browser a save waits for the page's storage in a loop of its own
+// (ui/page.h), where a tick or a click could end a game or take a file in inside the save.
+class HoldBack
+{
+public:
+    HoldBack();
+    ~HoldBack();
+    HoldBack(const HoldBack &) = delete;
+    HoldBack &operator=(const HoldBack &) = delete;
+};
+
+// Runs handler later, in the game's own loop, after everything held back (context: its lifetime).
+void runLater(QObject *context, const std::function<void()> &handler);
+
 // Marks the game's own event processing (the pause after an answer) while it lasts, so that
 // the browser's window log can tell a box opened inside it (see windowlog.h).
 class WaitScope

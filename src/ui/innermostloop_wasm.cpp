@@ -15,6 +15,10 @@
 #include <emscripten.h>
 #include <qpa/qwindowsysteminterface.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 // Qt's own suspension of the main thread (qeventdispatcher_wasm.cpp): suspend is false when a
 // stack is already put aside; resume is false when none is, or its resumption is already on
 // its way.
@@ -29,6 +33,52 @@ namespace {
 EM_JS(int, dreb_stack_put_aside, (), { return (typeof Asyncify !== 'undefined' && Asyncify.currData) ? 1 : 0; });
 
 bool anotherLoopWaits() { return dreb_stack_put_aside() != 0; }
+
+// What came while a page job ran (HoldBack), in the order it came. A tick of a timer that
+// already has one waiting is not held twice: a desktop's timer late by many intervals fires once.
+struct Held
+{
+    quint64 order = 0;
+    QPointer<QObject> context;
+    std::function<void()> run;
+    const void *tick = nullptr;
+};
+std::vector<Held> held;
+quint64 heldOrder = 0;
+int holding = 0;
+
+void keepHeld(Held item)
+{
+    if (item.tick && std::any_of(held.begin(), held.end(), [&](const Held &h) { return h.tick == item.tick; }))
+        return;
+    const auto at = std::upper_bound(held.begin(), held.end(), item.order,
+                                     [](quint64 order, const Held &h) { return order < h.order; });
+    held.insert(at, std::move(item));
+}
+
+void hold(QObject *context, std::function<void()> run, const void *tick = nullptr)
+{
+    keepHeld({++heldOrder, context, std::move(run), tick});
+}
+
+// Each one goes to the game's loop, in order. One that meets another page job there (the one
+// before it began a save) is held again in its place, ahead of what came during that job.
+void releaseHeld()
+{
+    std::vector<Held> items;
+    items.swap(held);
+    for (Held &item : items) {
+        QObject *context = item.context ? item.context.data() : nullptr;
+        if (!context)
+            continue;
+        QMetaObject::invokeMethod(context, [item = std::move(item)]() mutable {
+            if (holding > 0)
+                keepHeld(std::move(item));
+            else if (item.context)
+                item.run();
+        }, Qt::QueuedConnection);
+    }
+}
 
 // The browser's input reaches Qt on its own call, delivered at once. While a loop waits, each
 // event goes back to Qt's queue, which wakes that loop; the loop then delivers it whole:
@@ -64,7 +114,11 @@ private:
             QWindow *next = m_activated.at(i);
             if (next && next != hidden && next->isVisible() && next->type() != Qt::Popup) {
                 next->requestActivate();
-                QWindowSystemInterface::flushWindowSystemEvents();
+                // Delivered at once only where no loop waits: a flush beside a waiting loop
+                // would deliver that loop's pending events here, a key handed back among them,
+                // which would come back for ever. The waiting loop delivers the activation.
+                if (!anotherLoopWaits())
+                    QWindowSystemInterface::flushWindowSystemEvents();
                 return;
             }
         }
@@ -88,7 +142,7 @@ protected:
                 window, [window] { if (window->isVisible()) window->raise(); }, Qt::QueuedConnection);
             return false;
         }
-        if (!event->spontaneous() || !anotherLoopWaits())
+        if (!event->spontaneous() || (!anotherLoopWaits() && holding == 0))
             return false;
         switch (event->type()) {
         case QEvent::ShortcutOverride:
@@ -99,9 +153,23 @@ protected:
         case QEvent::KeyPress:
         case QEvent::KeyRelease: {
             const auto *key = static_cast<QKeyEvent *>(event);
-            QWindowSystemInterface::handleExtendedKeyEvent(
-                window, key->timestamp(), key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
-                key->nativeVirtualKey(), key->nativeModifiers(), key->text(), key->isAutoRepeat(), key->count());
+            if (holding > 0) {
+                // Sent again as the browser sent it, once the job is over.
+                QPointer<QWindow> to(window);
+                hold(qApp, [to, type = key->type(), timestamp = key->timestamp(), code = key->key(),
+                            modifiers = key->modifiers(), scan = key->nativeScanCode(),
+                            virtualKey = key->nativeVirtualKey(), nativeModifiers = key->nativeModifiers(),
+                            text = key->text(), repeat = key->isAutoRepeat(), count = key->count()] {
+                    if (to)
+                        QWindowSystemInterface::handleExtendedKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
+                            to, timestamp, type, code, modifiers, scan, virtualKey, nativeModifiers, text, repeat,
+                            count);
+                });
+            } else {
+                QWindowSystemInterface::handleExtendedKeyEvent(
+                    window, key->timestamp(), key->type(), key->key(), key->modifiers(), key->nativeScanCode(),
+                    key->nativeVirtualKey(), key->nativeModifiers(), key->text(), key->isAutoRepeat(), key->count());
+            }
             event->accept();
             return true;
         }
@@ -110,7 +178,12 @@ protected:
         case QEvent::MouseButtonDblClick:
         case QEvent::MouseMove:
         case QEvent::Wheel:
-            QCoreApplication::postEvent(window, event->clone());
+            if (holding > 0) {
+                std::shared_ptr<QEvent> copy(event->clone());
+                hold(window, [window, copy] { QCoreApplication::sendEvent(window, copy.get()); });
+            } else {
+                QCoreApplication::postEvent(window, event->clone());
+            }
             event->accept();
             return true;
         default:
@@ -178,7 +251,9 @@ void prepareEventLoops()
 
 void runInInnermostLoop(QObject *context, const std::function<void()> &handler)
 {
-    if (anotherLoopWaits())
+    if (holding > 0)
+        hold(context, handler, context);
+    else if (anotherLoopWaits())
         QMetaObject::invokeMethod(context, handler, Qt::QueuedConnection);
     else
         handler();
@@ -189,6 +264,24 @@ void wakeWaitingLoop()
     // A timer's handler runs beside the waiting loop and does not end its wait by itself.
     if (QAbstractEventDispatcher *dispatcher = QCoreApplication::eventDispatcher())
         dispatcher->wakeUp();
+}
+
+HoldBack::HoldBack() { ++holding; }
+
+HoldBack::~HoldBack()
+{
+    if (--holding == 0 && !held.empty()) {
+        releaseHeld();
+        wakeWaitingLoop();
+    }
+}
+
+void runLater(QObject *context, const std::function<void()> &handler)
+{
+    if (holding > 0)
+        hold(context, handler);
+    else
+        QMetaObject::invokeMethod(context, handler, Qt::QueuedConnection);
 }
 
 namespace {

@@ -16,13 +16,15 @@ namespace ui::page {
 
 // Whether the page offers `job` (never under node, where the unit tests run).
 bool offers(const char *job);
-// Runs the page's `job` with `argument` and waits for its answer.
-QString run(const char *job, const QString &argument = QString());
+// Runs the page's `job` with `argument` and waits for its answer: holding back the game's ticks,
+// input and the page's buttons until then, or as a box waits (the page's own input box).
+enum class Wait { HoldingBack, AsABox };
+QString run(const char *job, const QString &argument = QString(), Wait wait = Wait::HoldingBack);
 // Calls the page's `job` and does not wait for it to finish.
 void post(const char *job, const QString &argument = QString());
 
-// Runs `handler` each time the player takes a score file in on the page (its bytes, the
-// name it had on the disk), in the game's own loop.
-void onScoresTaken(std::function<void(const QByteArray &bytes, const QString &name)> handler);
+// Runs `handler` each time the player takes a score file in on the page (at most its first
+// `limit` bytes, the name it had on the disk), in the game's own loop.
+void onScoresTaken(qint64 limit, std::function<void(const QByteArray &bytes, const QString &name)> handler);
 
 } // namespace ui::page

@@ -11,6 +11,7 @@
 
 #include <emscripten.h>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -23,7 +24,7 @@ std::map<int, Job *> jobs;
 int lastToken = 0;
 
 std::function<void(const QByteArray &, const QString &)> scoresTaken;
-constexpr qint64 scoresTakenLimit = 1024 * 1024;
+qint64 scoresTakenLimit = 0;
 
 EM_JS(int, dreb_page_offers, (const char *job), {
     return (Module.drebPage && typeof Module.drebPage[UTF8ToString(job)] === 'function') ? 1 : 0;
@@ -78,29 +79,37 @@ QString takeAnswer(int token)
 
 } // namespace
 
-// The page's call when the player took a score file in: its bytes wait in a file of the page's
-// memory, its name on the disk as answer -1, and the game reads them in its own loop, where a
-// save may wait for the page's storage.
+// The page's call when the player took a score file in: at most as many of its first bytes as
+// the game's reader reads (dreb_page_scores_taken_limit) wait in a file of the page's memory, its
+// name on the disk as answer -1. The game takes them in its own loop, after any save under way,
+// where a save may wait for the page's storage.
 extern "C" EMSCRIPTEN_KEEPALIVE void dreb_page_scores_taken()
 {
     QFile taken(QStringLiteral("/tmp/dreb-game-taken"));
     const QString name = takeAnswer(-1);
     if (!taken.open(QIODevice::ReadOnly))
         return;
-    // A score file is a few hundred bytes; what lies past the reader's limit is never read.
     const QByteArray bytes = taken.read(scoresTakenLimit);
     taken.close();
     taken.remove();
     if (scoresTaken && qApp)
-        QMetaObject::invokeMethod(qApp, [bytes, name] { scoresTaken(bytes, name); }, Qt::QueuedConnection);
+        ui::runLater(qApp, [bytes, name] { scoresTaken(bytes, name); });
 }
+
+extern "C" EMSCRIPTEN_KEEPALIVE int dreb_page_scores_taken_limit() { return int(scoresTakenLimit); }
 
 namespace ui::page {
 
 bool offers(const char *job) { return dreb_page_offers(job) != 0; }
 
-QString run(const char *job, const QString &argument)
+QString run(const char *job, const QString &argument, Wait wait)
 {
+    // Nothing of the game runs inside a job of the page's storage, as nothing does inside a save
+    // on the desktop: ticks, input and the page's buttons wait for its end. A box of the page's
+    // waits as a box of the game does.
+    std::optional<HoldBack> holdBack;
+    if (wait == Wait::HoldingBack)
+        holdBack.emplace();
     Job waiting;
     const int token = ++lastToken;
     jobs[token] = &waiting;
@@ -118,8 +127,9 @@ void post(const char *job, const QString &argument)
     dreb_page_start(0, job, reinterpret_cast<const char16_t *>(argument.utf16()));
 }
 
-void onScoresTaken(std::function<void(const QByteArray &, const QString &)> handler)
+void onScoresTaken(qint64 limit, std::function<void(const QByteArray &, const QString &)> handler)
 {
+    scoresTakenLimit = limit;
     scoresTaken = std::move(handler);
 }
 
