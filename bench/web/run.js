@@ -34,7 +34,7 @@ const TIME_GOAL = 1.10;
 const COLD_BYTES_GOAL = 6000000;
 
 const programs = {
-  game: { path: '/', shown: /^dreb-game: window shown: "Dreb Game for Windows95"/ },
+  game: { path: '/', query: '?windowlog', shown: /^dreb-game: window shown: "Dreb Game for Windows95"/ },
   floor: { path: '/floor/', shown: /^dreb-floor: window shown: "Floor for Windows95"/ },
 };
 
@@ -193,7 +193,8 @@ async function visit(browser, url, program, traffic, serverBytes, first) {
     const errors = [];
     tab.on('pageerror', (e) => errors.push(e.message));
     const serverBefore = serverBytes();
-    await tab.goto(url + program.path);
+    // ?windowlog: the game writes the line of its window shown.
+    await tab.goto(url + program.path + (program.query || ''));
     const shownSource = program.shown.source;
     await tab.waitForFunction((source) => {
       const shown = new RegExp(source);

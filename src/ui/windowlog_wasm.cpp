@@ -23,12 +23,23 @@
 #include <QWidget>
 #include <QWindow>
 #include <cstdio>
+#include <emscripten.h>
 
 namespace ui {
 namespace {
 
+// The log is for the game's tests (and a bug report that asks for it): it writes the text of
+// every box, names the player typed among them, to the console. A player's page keeps them to
+// itself; the page opened with "?windowlog" in its address writes them.
+EM_JS(int, dreb_window_log_asked, (), {
+    return (typeof location !== 'undefined' && new URLSearchParams(location.search).has('windowlog')) ? 1 : 0;
+});
+bool logging = false;
+
 void say(const QString &line)
 {
+    if (!logging)
+        return;
     std::fprintf(stderr, "dreb-game: %s\n", line.toUtf8().constData());
     std::fflush(stderr);
 }
@@ -184,6 +195,8 @@ protected:
 
 void logPageBox(const QString &title)
 {
+    if (!logging)
+        return;
     shownInWaits = shownInWaits || openWaits() > 0;
     say(QStringLiteral("page input box asked: \"%1\"").arg(title) + whereOpened(nullptr));
 }
@@ -192,7 +205,7 @@ void logWaitsOver()
 {
     // The pause waits a pass at a time: it is over only when no wait has begun again by the
     // next round of events.
-    if (!shownInWaits || !qApp)
+    if (!logging || !shownInWaits || !qApp)
         return;
     QMetaObject::invokeMethod(qApp, [] {
         if (shownInWaits && openWaits() == 0) {
@@ -205,7 +218,8 @@ void logWaitsOver()
 void logWindowsToConsole()
 {
     static WindowLog *log = nullptr;
-    if (!log && qApp) {
+    logging = dreb_window_log_asked() != 0;
+    if (logging && !log && qApp) {
         log = new WindowLog(qApp);
         qApp->installEventFilter(log);
     }

@@ -79,9 +79,14 @@ class Page {
   }
 
   // A score file from the disk, through the page's file picker.
-  async takeIn(file) {
+  async takeIn(file, replacing = false) {
     const [chooser] = await Promise.all([this.page.waitForFileChooser(), this.page.click('#import-scores')]);
     await chooser.accept([file]);
+    // Over a table kept, the game asks first: はい (Alt+Y) replaces it.
+    if (replacing) {
+      await this.shown('Dreb Game', 'the question before the table kept is replaced');
+      await this.key('y', ['Alt']);
+    }
   }
 
   hidden(title, what) {
@@ -395,7 +400,7 @@ async function playOnce(browser, url, run) {
     // The network cut once the page has been loaded: reloaded, it opens from its service worker,
     // and a game is played and saved. The Windows file first, so that any score enters (a slow
     // machine's games score less, below the five kept by now).
-    await p.takeIn(WINDOWS_FILE);
+    await p.takeIn(WINDOWS_FILE, true);
     await rankingShows(p, ['Seed3-1', 'Seed3-5'], 'the ranking (Super Hard) after the file was taken in again');
     await p.key('Enter');
     await p.hidden('ランキング表示', 'the ranking after the file was taken in again closed');
@@ -426,7 +431,8 @@ async function playOnce(browser, url, run) {
 (async () => {
   fs.mkdirSync(out, { recursive: true });
   const server = await serve(path.resolve(pageFolder));
-  const url = `http://127.0.0.1:${server.address().port}/`;
+  // ?windowlog: the game writes its windows to the console, which the test reads.
+  const url = `http://127.0.0.1:${server.address().port}/?windowlog`;
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dreb-chromium-'));
   const browser = await launchChromium(profile);
   let failed = 0;

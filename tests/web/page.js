@@ -299,7 +299,8 @@ async function runOnce(browser, folder, url, run) {
   for (const e of fs.readdirSync(pageFolder, { withFileTypes: true }))
     if (e.isFile()) fs.copyFileSync(path.join(pageFolder, e.name), path.join(folder, e.name));
   const server = await serve(folder);
-  const url = `http://127.0.0.1:${server.address().port}/`;
+  // ?windowlog: the game writes its windows to the console, which the test reads.
+  const url = `http://127.0.0.1:${server.address().port}/?windowlog`;
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dreb-chromium-'));
   const browser = await launchChromium(profile);
   let failed = 0;
