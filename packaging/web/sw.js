@@ -4,8 +4,9 @@
 // The page's service worker: it keeps one build's files, so that the game opens and plays with
 // no network once the page has been seen. The list of files and their SHA-256 are the build's
 // (written in by tools/web/lay-out-page.js); a new build is a new worker with a cache of its
-// own, filled whole before it takes over, and the old cache goes when it does. A page is
-// served by one worker from start to end, so its program never meets another build's data.
+// own, filled whole before it takes over, and the old cache goes when it does. A page never runs
+// one build's program on another's files: a tab that loaded the old build (its page controlled
+// by the old worker) loads again, whole, once the new worker takes over (src/ui/page.js).
 'use strict';
 const BUILD = /*@BUILD@*/null;
 const PREFIX = 'dreb-game-';
@@ -40,6 +41,8 @@ self.addEventListener('activate', (event) => {
   event.waitUntil((async () => {
     for (const name of await caches.keys())
       if (name.startsWith(PREFIX) && name !== CACHE) await caches.delete(name);
+    // A page no worker controlled yet (the first visit) loaded its files from the network, and
+    // is taken in charge now, so that it plays offline at once.
     await self.clients.claim();
   })());
 });

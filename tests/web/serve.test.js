@@ -2,8 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // tools/web/serve.js as a host for the page: each file with its type, the .br or .gz laid
-// beside it sent in its place when the request allows that encoding, and a file the browser
-// holds already answered "not modified".
+// beside it sent in its place when the request allows that encoding, a file the browser holds
+// already answered "not modified", nothing outside the folder, and a read that fails while a file
+// is sent ending that answer only.
 // Usage: node --test tests/web/serve.test.js
 'use strict';
 const assert = require('node:assert');
@@ -74,6 +75,77 @@ test('the page served as a host serves it', async (t) => {
   const other = await get('dreb-game.wasm', { 'accept-encoding': 'identity', 'if-none-match': (await get('dreb-game.wasm', { 'accept-encoding': 'br' })).headers.etag });
   assert.strictEqual(other.status, 200);
 
-  for (const name of ['missing.js', '../etc/passwd', 'dreb-game.wasm/'])
+  for (const name of ['missing.js', 'dreb-game.wasm/'])
     assert.strictEqual((await get(name)).status, 404, name);
+  assert.strictEqual((await get('dreb-game.svg')).headers['x-content-type-options'], 'nosniff');
+});
+
+// The request's path as sent, byte for byte: node's URL (and fetch, and http.get given a URL)
+// would clean "/../" away before it left, and the server would never see it.
+function raw(port, target) {
+  return new Promise((resolve, reject) => {
+    const socket = require('node:net').connect(port, '127.0.0.1', () => {
+      socket.write(`GET ${target} HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n`);
+    });
+    const chunks = [];
+    socket.on('data', (c) => chunks.push(c));
+    socket.on('end', () => resolve(Buffer.concat(chunks).toString('latin1')));
+    socket.on('error', reject);
+  });
+}
+
+test('nothing outside the folder is served, however the path is written', async (t) => {
+  const top = fs.mkdtempSync(path.join(os.tmpdir(), 'dreb-serve-'));
+  const folder = path.join(top, 'page');
+  fs.mkdirSync(folder);
+  fs.writeFileSync(path.join(folder, 'index.html'), 'page');
+  fs.writeFileSync(path.join(top, 'secret.txt'), 'secret');
+  fs.writeFileSync(path.join(top, 'page-other.txt'), 'beside');
+  const server = await serve(folder);
+  t.after(() => { server.close(); fs.rmSync(top, { recursive: true, force: true }); });
+  const port = server.address().port;
+  assert.match(await raw(port, '/index.html'), /^HTTP\/1\.1 200/);
+  for (const target of ['/../secret.txt', '/%2e%2e/secret.txt', '/%2E%2E%2Fsecret.txt', '/..%2fsecret.txt',
+    '/./../secret.txt', '/..\\secret.txt', '/../page-other.txt', '/%2e%2e/page-other.txt', '/%00', '/%']) {
+    const answer = await raw(port, target);
+    assert.match(answer, /^HTTP\/1\.1 (400|404)/, target);
+    assert.ok(!/secret|beside/.test(answer), target);
+  }
+});
+
+test('a file that fails while it is sent ends that answer, and the server stays up', async (t) => {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'dreb-serve-'));
+  fs.writeFileSync(path.join(folder, 'dreb-game.data'), Buffer.alloc(100000, 7));
+  const server = await serve(folder);
+  const createReadStream = fs.createReadStream;
+  t.after(() => { fs.createReadStream = createReadStream; server.close(); fs.rmSync(folder, { recursive: true, force: true }); });
+  // The disk fails half-way through the file.
+  fs.createReadStream = () => {
+    const { Readable } = require('node:stream');
+    let sent = false;
+    return new Readable({
+      read() {
+        if (!sent) { sent = true; this.push(Buffer.alloc(1000, 7)); } else this.destroy(Object.assign(new Error('EIO'), { code: 'EIO' }));
+      },
+    });
+  };
+  const cut = await new Promise((resolve) => {
+    require('node:http').get(`http://127.0.0.1:${server.address().port}/dreb-game.data`, (res) => {
+      let got = 0;
+      res.on('data', (c) => { got += c.length; });
+      res.on('end', () => resolve({ complete: res.complete, got }));
+      res.on('error', () => resolve({ complete: false, got }));
+      res.on('aborted', () => resolve({ complete: false, got }));
+    }).on('error', () => resolve({ complete: false, got: 0 }));
+  });
+  assert.ok(!cut.complete && cut.got < 100000, JSON.stringify(cut));
+  fs.createReadStream = createReadStream;
+  const again = await new Promise((resolve, reject) => {
+    require('node:http').get(`http://127.0.0.1:${server.address().port}/dreb-game.data`, (res) => {
+      let got = 0;
+      res.on('data', (c) => { got += c.length; });
+      res.on('end', () => resolve({ status: res.statusCode, got }));
+    }).on('error', reject);
+  });
+  assert.deepStrictEqual(again, { status: 200, got: 100000 });
 });

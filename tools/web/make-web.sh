@@ -35,7 +35,30 @@ fi
 if [ ! -f "$build/build.ninja" ]; then
   (cd "$root" && DREB_QT_WEB=$qt cmake --preset web) || fail "configure failed"
 fi
+# Every file at the page's top is the page's (the service worker keeps them all): what an earlier
+# build left there goes, and the build lays the page out anew. A .br or .gz stays only beside the
+# file it was made from, since laying out reuses it when that file is the same.
+if [ -d "$page" ]; then
+  find "$page" -maxdepth 1 -type f ! -name '*.br' ! -name '*.gz' -delete
+fi
 nice -n 10 cmake --build "$build" -j "$jobs" || fail "build failed"
+for packed in "$page"/*.br "$page"/*.gz; do
+  [ -e "$packed" ] && [ ! -e "${packed%.*}" ] && rm -f "$packed"
+done
+# The worker's list and the folder: the same files, or a visit offline would miss one.
+node -e '
+  const fs = require("fs"), path = require("path");
+  const folder = process.argv[1];
+  const listed = Object.keys(JSON.parse(/const BUILD = (.*);/.exec(fs.readFileSync(path.join(folder, "sw.js"), "utf8"))[1]).files);
+  const there = fs.readdirSync(folder, { withFileTypes: true })
+    .filter((e) => e.isFile() && !/\.(br|gz)$/.test(e.name) && e.name !== "sw.js").map((e) => e.name);
+  const missing = listed.filter((n) => !there.includes(n)), extra = there.filter((n) => !listed.includes(n));
+  if (missing.length || extra.length) {
+    console.error(`make web: the worker lists ${missing.join(", ") || "nothing"} not in the folder, and the folder holds ${extra.join(", ") || "nothing"} it does not list`);
+    process.exit(1);
+  }
+  console.log(`make web: the worker lists the ${listed.length} files of the folder, and no other`);
+' "$page" || fail "the page's folder and its worker's list differ"
 
 (cd "$root" && ctest --preset web -j "$jobs")
 status=$?
@@ -53,8 +76,10 @@ e2e=$?
 "$here/page-test.sh" "$page" 1
 pagetest=$?
 [ -f "$build/page-sizes.txt" ] && cat "$build/page-sizes.txt"
-# Saves cut short by the tab's end, and a browser's storage refused or full.
+# Saves cut short by the tab's end, a browser's storage refused or full, and the save's other
+# promises (tests/web/saves.js).
 node "$root/tests/web/reloads.js" "$page" 20 || e2e=1
+node "$root/tests/web/saves.js" "$page" || e2e=1
 echo "make web: the page in build/web/ ($(du -sh "$page" | cut -f1), $(find "$page" -maxdepth 1 -type f | wc -l) files at its top); $(elapsed) in all"
 [ $status -eq 0 ] || fail "unit tests failed under node"
 [ $e2e -eq 0 ] || fail "the end-to-end test failed in Chromium"

@@ -5,7 +5,9 @@
 // types browsers need (a .wasm must be application/wasm to compile while it downloads), the
 // .br or .gz laid beside a file sent in its place when the browser takes that encoding, and
 // validators (ETag, Last-Modified) so that the browser's cache and the page's service worker
-// ask again cheaply. No other special headers. Used by `make web-play` and by the tests.
+// ask again cheaply, and nosniff, so a browser never takes a file for another type than the one
+// sent. A file that cannot be read while it is sent ends that answer, never the server. Used by
+// `make web-play` and by the tests.
 //
 // Usage: node serve.js FOLDER [PORT]   (prints the address; PORT 0 or none: any free port)
 'use strict';
@@ -36,6 +38,15 @@ function accepted(header) {
 function serve(folder, port = 0) {
   const root = path.resolve(folder);
   const server = http.createServer((req, res) => {
+    try {
+      answer(req, res);
+    } catch {
+      // The file went or changed between the looks (a build laying the page out again).
+      if (!res.headersSent) res.writeHead(500);
+      res.end();
+    }
+  });
+  function answer(req, res) {
     let name;
     try {
       name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname);
@@ -58,6 +69,7 @@ function serve(folder, port = 0) {
       // Kept, but asked about again each time: a new build shows at once.
       'Cache-Control': 'no-cache',
       Vary: 'Accept-Encoding',
+      'X-Content-Type-Options': 'nosniff',
     };
     if (encoding) headers['Content-Encoding'] = encoding;
     if (req.headers['if-none-match'] === headers.ETag) {
@@ -66,8 +78,11 @@ function serve(folder, port = 0) {
     }
     res.writeHead(200, headers);
     if (req.method === 'HEAD') { res.end(); return; }
-    fs.createReadStream(sent).pipe(res);
-  });
+    const stream = fs.createReadStream(sent);
+    // Cut short: the browser sees an answer shorter than its length, and asks again.
+    stream.on('error', () => res.destroy());
+    stream.pipe(res);
+  }
   return new Promise((resolve, reject) => {
     server.once('error', reject);
     server.listen(port, '127.0.0.1', () => resolve(server));
