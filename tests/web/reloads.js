@@ -38,7 +38,8 @@ function table(k) {
 
 (async () => {
   const server = await serve(path.resolve(pageFolder));
-  const url = `http://127.0.0.1:${server.address().port}/`;
+  // ?windowlog: the game writes its windows to the console, which the test reads.
+  const url = `http://127.0.0.1:${server.address().port}/?windowlog`;
   const temp = fs.mkdtempSync(path.join(os.tmpdir(), 'dreb-reloads-'));
   const browser = await launchChromium(path.join(temp, 'profile'));
   let log = [];
@@ -47,10 +48,10 @@ function table(k) {
     let tab = null;
     let began = 0;
     const stamps = {}; // when each of the page's lines came, from the file's choosing
-    const waitLog = async (pattern, what, timeoutMs = 60000) => {
+    const waitLog = async (pattern, what, timeoutMs = 60000, from = 0) => {
       const deadline = Date.now() + timeoutMs;
       for (;;) {
-        const line = log.find((l) => pattern.test(l));
+        const line = log.slice(from).find((l) => pattern.test(l));
         if (line) return line;
         const error = log.find((l) => /PAGE ERROR|RuntimeError|Aborted/.test(l));
         if (error || Date.now() > deadline)
@@ -91,18 +92,30 @@ function table(k) {
       });
       return found ? Buffer.from(found) : null;
     };
-    const takeIn = async (k) => {
+    // Over a table kept (`replacing`), the game asks first: the save begins with はい (Alt+Y).
+    const takeIn = async (k, replacing = true) => {
       const file = path.join(temp, `table${k}.DAT`);
       fs.writeFileSync(file, table(k));
       const [chooser] = await Promise.all([tab.waitForFileChooser(), tab.click('#import-scores')]);
-      for (const key of Object.keys(stamps)) delete stamps[key];
-      began = Date.now();
+      const seen = log.length;
+      if (!replacing) {
+        for (const key of Object.keys(stamps)) delete stamps[key];
+        began = Date.now();
+      }
       await chooser.accept([file]);
+      if (replacing) {
+        await waitLog(/^dreb-game: window on top: "Dreb Game"/, `the question before table ${k} replaces the table kept`, 60000, seen);
+        for (const key of Object.keys(stamps)) delete stamps[key];
+        began = Date.now();
+        await tab.keyboard.down('Alt');
+        await tab.keyboard.press('y');
+        await tab.keyboard.up('Alt');
+      }
     };
 
     // When the browser's storage writes the folder here, from the file chosen.
     await open('the first visit');
-    await takeIn(0);
+    await takeIn(0, false);
     await waitLog(/^dreb-game: the folder is kept/, 'the first file taken in');
     const keeping = stamps['dreb-game: keeping the folder'];
     const kept = stamps['dreb-game: the folder is kept'];
@@ -147,7 +160,9 @@ function table(k) {
     await waitLog(/^dreb-game: page says: このブラウザーは、このページにデータの保存を許可していません。/,
       'the page telling there is no storage');
     if (none) throw new Error('a page given no storage found a score file');
-    await takeIn(1);
+    await takeIn(1, false);
+    await waitLog(/^dreb-game: window on top: "Dreb Game"/, 'the game telling the table lasts for the visit');
+    await tab.keyboard.press('Enter');
     await waitLog(/^dreb-game: window shown: "ランキング表示" list "Reload1-1-1/, 'a file taken in without storage');
     await tab.close();
     // Storage full: the save is told as one that failed, and what the browser keeps stays.
@@ -157,6 +172,8 @@ function table(k) {
     await takeIn(99);
     await waitLog(/^dreb-game: window shown: "Dreb Game" text "得点記録ファイル「Dreb-得点.DAT」に書き込めませんでした。ブラウザーの保存領域がいっぱいです。/,
       'the game telling the storage is full');
+    await tab.keyboard.press('Enter');
+    await waitLog(/^dreb-game: page says: 読み込んだ得点を保存できませんでした。/, 'the page telling the save failed, not the file');
     const after = await tab.evaluate(() => [...window.drebGame.FS.readFile('/dreb-game/Dreb-得点.DAT')]);
     if (!Buffer.from(after).equals(before)) throw new Error('a save the storage refused changed the table');
     await tab.close();
