@@ -71,9 +71,9 @@ void releaseHeld()
         QObject *context = item.context ? item.context.data() : nullptr;
         if (!context)
             continue;
-        QMetaObject::invokeMethod(context, [item = std::move(item)]() mutable {
+        QMetaObject::invokeMethod(context, [item = std::move(item)] {
             if (holding > 0)
-                keepHeld(std::move(item));
+                keepHeld(item);
             else if (item.context)
                 item.run();
         }, Qt::QueuedConnection);
