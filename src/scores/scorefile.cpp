@@ -405,8 +405,14 @@ Written WriteScoreFile(const std::function<void(ScoreTable &)> &change)
     for (int turn = 1;; ++turn) {
         // Another copy may have saved since this one read the folder: its table is the one read
         // again. Without it, this save would put back a table older than the one kept.
-        if (const SystemError error = platformfile::refresh(); error != SystemError{})
-            return refuse(fault(Fault::Kind::CannotWrite, error));
+        if (const SystemError error = platformfile::refresh(); error != SystemError{}) {
+            // Told with the table this copy holds: asking the store again would only fail again.
+            written = Written();
+            readInto(target, &written.read);
+            if (!written.read.fault.unreadable())
+                written.fault = fault(Fault::Kind::CannotWrite, error);
+            return written;
+        }
         written = writeLocked(target, folder, change);
         if (written.fault.failed() || written.read.fault.unreadable() || !written.changed)
             break;

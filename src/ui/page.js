@@ -298,7 +298,7 @@ Module.drebPage = {
   keep: drebKeep,
   inputBox: (argument) => drebInputBox(JSON.parse(argument)),
   scoresTakenResult: (result) => drebTell({
-    ok: '得点ファイルを読み込みました。',
+    ok: drebStorage === 'off' ? '得点ファイルを読み込みました。このページを閉じるまでのあいだだけ残ります。' : '得点ファイルを読み込みました。',
     refused: '得点ファイルを読み込めませんでした。保存されている得点はそのままです。',
     declined: '得点ファイルは読み込みませんでした。保存されている得点はそのままです。',
     failed: '読み込んだ得点を保存できませんでした。保存されている得点はそのままです。',
