@@ -47,7 +47,7 @@ const escape = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 
 // One tab of the game, and what it writes to the console.
 class Tab {
-  static async open(context, url, temp, before = []) {
+  static async open(context, url, temp, before = [], logged = true) {
     const t = new Tab();
     t.temp = temp;
     t.log = [];
@@ -57,7 +57,9 @@ class Tab {
     t.tab.on('console', (m) => t.log.push(m.text()));
     t.tab.on('pageerror', (e) => t.log.push(`PAGE ERROR: ${e.message}`));
     await t.tab.goto(url);
-    await t.waitLog(/^dreb-game: window shown: "Dreb Game for Windows95"/, 'the title screen');
+    // Without the window log, the page's buttons show the game has started (after its main()).
+    if (logged) await t.waitLog(/^dreb-game: window shown: "Dreb Game for Windows95"/, 'the title screen');
+    else await t.tab.waitForSelector('#import-scores', { timeout: 60000 });
     return t;
   }
 
@@ -150,6 +152,16 @@ class Tab {
 }
 
 const checks = {
+  async 'a player\'s page writes no window and no name to the console'(context, url, temp) {
+    // The page's own address, as a player opens it.
+    const t = await Tab.open(context, url.replace('?windowlog', ''), temp, [], false);
+    await t.choose(1);
+    await t.waitLog(/^dreb-game: page says: 得点ファイルを読み込みました。/, 'the file taken in');
+    const told = t.log.filter((l) => /^dreb-game: (window|glyphs|page input box asked)|Save1-/.test(l));
+    if (told.length) throw new Error(`written to the console: ${told.join('; ')}`);
+    return `${t.log.length} lines in the console, none of a window or a name`;
+  },
+
   async 'a browser that keeps nothing says so on the page, and a save is told as one for the visit'(context, url, temp) {
     const t = await Tab.open(context, url, temp, [() => {
       IDBFactory.prototype.open = () => { throw new DOMException('refused', 'SecurityError'); };
