@@ -23,6 +23,7 @@ const os = require('os');
 const path = require('path');
 const { launchChromium } = require('./chromium.js');
 const { serve } = require('../../tools/web/serve.js');
+const { table: scoreTable } = require('./scoretable.js');
 
 const [pageFolder] = process.argv.slice(2);
 if (!pageFolder) {
@@ -30,18 +31,8 @@ if (!pageFolder) {
   process.exit(2);
 }
 
-// Table `k` as the game writes it: code page 932 with CR LF, every name marked with k.
-function table(k) {
-  const lines = [Buffer.from('447265622047616d652093be935f8b4c985e837483408343838b', 'hex')]; // Dreb Game 得点記録ファイル
-  for (const level of [1, 2, 3]) {
-    lines.push(Buffer.concat([Buffer.from('8375838d8362834e', 'hex'), Buffer.from(String(level))])); // ブロックN
-    for (let rank = 1; rank <= 5; rank++) {
-      lines.push(Buffer.from(`Save${k}-${level}-${rank}`));
-      lines.push(Buffer.from(` ${1000 * (k + 1) - rank} `));
-    }
-  }
-  return Buffer.concat(lines.map((l) => Buffer.concat([l, Buffer.from('\r\n')])));
-}
+// Table `k`: every name marked Save<k>-.
+const table = (k) => scoreTable(k, 'Save');
 
 const escape = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
 
