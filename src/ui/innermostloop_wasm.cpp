@@ -160,10 +160,14 @@ protected:
                             modifiers = key->modifiers(), scan = key->nativeScanCode(),
                             virtualKey = key->nativeVirtualKey(), nativeModifiers = key->nativeModifiers(),
                             text = key->text(), repeat = key->isAutoRepeat(), count = key->count()] {
-                    if (to)
-                        QWindowSystemInterface::handleExtendedKeyEvent<QWindowSystemInterface::SynchronousDelivery>(
-                            to, timestamp, type, code, modifiers, scan, virtualKey, nativeModifiers, text, repeat,
-                            count);
+                    if (!to)
+                        return;
+                    QWindowSystemInterface::handleExtendedKeyEvent(to, timestamp, type, code, modifiers, scan,
+                                                                   virtualKey, nativeModifiers, text, repeat, count);
+                    // Delivered now, between the held events before and after it (this runs in the
+                    // game's loop, never beside a waiting one).
+                    if (!anotherLoopWaits())
+                        QWindowSystemInterface::flushWindowSystemEvents();
                 });
             } else {
                 QWindowSystemInterface::handleExtendedKeyEvent(
