@@ -100,8 +100,10 @@ struct Written
 // not copied at all.
 Fault keepByCopy(const QString &original, int firstNumber, QString *keptAs);
 
-// How long a save waits for another copy of the game to finish its own.
-inline constexpr int lockWaitMs = 5000;
+// How long a save waits for another copy of the game to finish its own: well beyond the
+// longest a copy holds the lock, its own waits for other programs' brief holds included, so a
+// copy that waits behind a virus scanner is never called not responding.
+inline constexpr int lockWaitMs = 15000;
 
 } // namespace scorefile
 

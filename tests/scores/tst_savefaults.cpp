@@ -7,6 +7,7 @@
 #include "scores/platformfile.h"
 #include "scores/scorefile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -136,6 +137,8 @@ private slots:
     void everyBackupNameTakenIsSaidInWords();
     void savesInAFolderPastTheOldPathLimit();
     void onlyTheGamesOwnLeftoversAreCleared();
+    void aReplaceCutShortIsFinishedByTheNextSave_data();
+    void aReplaceCutShortIsFinishedByTheNextSave();
 #ifdef Q_OS_WIN
     void saveKeepsTheFilesAttributesAndAccessList();
 #endif
@@ -450,6 +453,7 @@ void TestSaveFaults::onlyTheGamesOwnLeftoversAreCleared()
     writeFile(leftover, "half a save");
     for (const QString &name : players)
         writeFile(name, "the player's");
+    writeFile(scorefile::fileName, linuxBytes()); // leftovers go only beside a score file
     QCOMPARE(saveTable(otherTable()).fault.kind, scorefile::Fault::Kind::None);
     QVERIFY(!QFile::exists(leftover));
 #ifdef Q_OS_WIN
@@ -457,6 +461,89 @@ void TestSaveFaults::onlyTheGamesOwnLeftoversAreCleared()
 #endif
     for (const QString &name : players)
         QCOMPARE(readAll(name), QByteArray("the player's"));
+}
+
+namespace {
+
+ScoreTable tableOf(const QString &name, qint32 score)
+{
+    ScoreTable t;
+    t.names[1][1] = name;
+    t.scores[1][1] = score;
+    return t;
+}
+
+} // namespace
+
+void TestSaveFaults::aReplaceCutShortIsFinishedByTheNextSave_data()
+{
+    QTest::addColumn<QByteArrayList>("leftovers"); // oldest first
+    QTest::addColumn<bool>("fileThere");
+    QTest::addColumn<int>("taken"); // the leftover that becomes the score file, or -1
+
+    const QByteArray first = scorefile::toBytes(tableOf(QStringLiteral("前の人"), 100));
+    const QByteArray second = scorefile::toBytes(tableOf(QStringLiteral("後の人"), 200));
+    const QByteArray half = second.left(second.size() / 2);
+    QTest::newRow("no score file, the new one whole beside it") << QByteArrayList{first} << false << 0;
+    QTest::newRow("no score file, two whole: the newest") << QByteArrayList{first, second} << false << 1;
+    QTest::newRow("no score file, the newest cut short: the whole one") << QByteArrayList{first, half} << false << 0;
+    QTest::newRow("no score file, half a save only") << QByteArrayList{half} << false << -1;
+    QTest::newRow("no score file, a backup's copy only") << QByteArrayList{malformed} << false << -1;
+    QTest::newRow("a score file beside a whole one: the file stays") << QByteArrayList{second} << true << -1;
+}
+
+// On FAT and exFAT (most USB sticks) Windows replaces a file by a delete and a rename; a stick
+// pulled between the two leaves no score file and the whole new one under a name of the save's
+// own. The next save finishes that replace before anything else, rather than clear the only
+// copy of every score and start a table of one.
+void TestSaveFaults::aReplaceCutShortIsFinishedByTheNextSave()
+{
+    QFETCH(QByteArrayList, leftovers);
+    QFETCH(bool, fileThere);
+    QFETCH(int, taken);
+
+    if (fileThere)
+        writeFile(scorefile::fileName, linuxBytes());
+    QStringList names;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (qsizetype i = 0; i < leftovers.size(); ++i) {
+        names << scorefile::fileName + QStringLiteral(".dreb-game-save-Cut00%1.tmp").arg(i);
+        writeFile(names.last(), leftovers[i]);
+        QFile file(names.last());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(now.addSecs(-100 + 10 * i), QFileDevice::FileModificationTime));
+    }
+
+    ScoreTable seen;
+    const auto save = [&seen] {
+        return WriteScoreFile([&seen](ScoreTable &table) {
+            seen = table;
+            table.names[2][1] = QStringLiteral("今回の人");
+            table.scores[2][1] = 50;
+        });
+    };
+    const scorefile::Written written = save();
+    QCOMPARE(written.fault.kind, scorefile::Fault::Kind::None);
+    ScoreTable expected;
+    if (taken >= 0)
+        expected = scorefile::fromBytes(leftovers[taken]).table;
+    else if (fileThere)
+        expected = scorefile::fromBytes(linuxBytes()).table;
+    QCOMPARE(seen, expected);
+    expected.names[2][1] = QStringLiteral("今回の人");
+    expected.scores[2][1] = 50;
+    QCOMPARE(ReadScoreFile().table, expected);
+
+    // Leftovers go only beside a score file: without one, a leftover may be all there is.
+    QStringList left = entries();
+    left.sort();
+    QStringList kept{scorefile::fileName};
+    if (taken < 0 && !fileThere)
+        kept << names;
+    kept.sort();
+    QCOMPARE(left, kept);
+    QCOMPARE(save().fault.kind, scorefile::Fault::Kind::None);
+    QCOMPARE(entries(), QStringList{scorefile::fileName});
 }
 
 #ifdef Q_OS_WIN

@@ -619,6 +619,7 @@ void TestScoreFile::leftoversOfKilledSavesAreCleared()
             QSKIP("only root can give a file to another user");
         QCOMPARE(::chown(QFile::encodeName(name).constData(), 65534, 65534), 0);
     }
+    writeFile(fileName, scorefile::toBytes(ScoreTable())); // leftovers go only beside a score file
     QCOMPARE(saveTable(sampleTable()).fault.kind, Kind::None);
     struct stat st;
     QCOMPARE(::lstat(QFile::encodeName(name).constData(), &st) != 0, removed);
