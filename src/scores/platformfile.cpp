@@ -109,6 +109,8 @@ Lock::Result Lock::lock(const QString &name, int waitMs)
             return Result::Locked;
         case detail::Try::Taken:
             return Result::Taken;
+        case detail::Try::ReadOnly:
+            return Result::ReadOnly;
         case detail::Try::Failed:
             return Result::Failed;
         case detail::Try::Held:

@@ -92,6 +92,7 @@ public:
         Locked,
         Busy,   // another copy held it for all of the wait
         Taken,  // the name is something no copy can lock: a folder, a link, a file not ours to open
+        ReadOnly, // the lock file is marked read-only (no write bit, or the read-only attribute)
         Failed, // no lock file can be made here (a read-only folder, a full disk): lastError()
     };
 
@@ -183,7 +184,7 @@ bool isBriefHold();
 // for holds is spent (see Patience); the error of its last try is left.
 bool retried(const std::function<bool()> &step);
 
-enum class Try { Locked, Held, Again, Taken, Failed };
+enum class Try { Locked, Held, Again, Taken, ReadOnly, Failed };
 // One attempt at the lock: Held when another copy holds it, Again for a moment's obstacle
 // (the holder letting go of its file), Locked with `*handle` set.
 Try tryLock(const QString &name, qintptr *handle);

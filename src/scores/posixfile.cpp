@@ -181,9 +181,13 @@ Try tryLock(const QString &name, qintptr *handle)
     // A lock file without a write bit was marked so by someone: refused, as it is on Windows,
     // and whoever runs the game.
     struct stat held;
-    if (::fstat(file, &held) != 0 || !S_ISREG(held.st_mode) || noWriteBit(held)) {
+    if (::fstat(file, &held) != 0 || !S_ISREG(held.st_mode)) {
         ::close(file);
         return Try::Taken;
+    }
+    if (noWriteBit(held)) {
+        ::close(file);
+        return Try::ReadOnly;
     }
     if (::flock(file, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;

@@ -384,6 +384,9 @@ Fault nameBackup(const QString &aside, int firstNumber, QString *keptAs)
 // file whole.
 Fault replaceWhole(const QString &target, const QByteArray &bytes)
 {
+    // Marked read-only since it was read (the player, or a sync client, while this save ran).
+    if (platformfile::isReadOnly(target))
+        return fault(Fault::Kind::ReadOnly);
     platformfile::NewFile file;
     if (createOwn(file, target) != platformfile::NewFile::Created::Ok)
         return fault(Fault::Kind::CannotWrite, lastError());
@@ -459,6 +462,8 @@ Written writeScoreFile(const std::function<void(ScoreTable &)> &change)
         return refuse(fault(Fault::Kind::Busy));
     case platformfile::Lock::Result::Taken:
         return refuse(fault(Fault::Kind::LockTaken));
+    case platformfile::Lock::Result::ReadOnly:
+        return refuse(fault(Fault::Kind::LockReadOnly));
     case platformfile::Lock::Result::Failed:
         return refuse(fault(Fault::Kind::CannotWrite, lastError()));
     }

@@ -66,6 +66,7 @@ struct Fault
         ReadOnly,           // the file is marked read-only: kept as it is
         Busy,               // another copy of the game kept saving for longer than we wait
         LockTaken,          // the lock's name is taken by something no copy can lock
+        LockReadOnly,       // the lock file is marked read-only
     };
     Kind kind = Kind::None;
     SystemError error; // the system's, when there is one

@@ -252,22 +252,26 @@ Try tryLock(const QString &name, qintptr *handle)
         // Something is there that cannot be opened as a lock (a folder, another user's or a
         // read-only file): no copy could lock it, so none may save unlocked either. With nothing
         // there, the folder itself takes no new file, and the save could not write one.
-        if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
-            return Try::Taken;
+        // Windows refuses to open a read-only file for writing (FILE_ATTRIBUTE_READONLY).
+        if (const DWORD attributes = GetFileAttributesW(path.c_str()); attributes != INVALID_FILE_ATTRIBUTES)
+            return (attributes & FILE_ATTRIBUTE_READONLY) && !isFolderOrDevice(attributes) ? Try::ReadOnly : Try::Taken;
         const DWORD missing = GetLastError();
         if (missing != ERROR_FILE_NOT_FOUND && missing != ERROR_PATH_NOT_FOUND)
             return Try::Again; // deleted by some other program, and still held by it
         SetLastError(why);
         return Try::Failed;
     }
-    // The read-only check matters only under Wine: Windows refuses to open a read-only file for
-    // writing (FILE_ATTRIBUTE_READONLY), so there the open above has failed already.
     BY_HANDLE_FILE_INFORMATION info;
     if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info)
-        || (info.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_READONLY))
-        || isNameSurrogate(h)) {
+        || isFolderOrDevice(info.dwFileAttributes) || isNameSurrogate(h)) {
         CloseHandle(h);
         return Try::Taken;
+    }
+    // Matters only under Wine: Windows refuses to open a read-only file for writing
+    // (FILE_ATTRIBUTE_READONLY), so there the open above has failed already.
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) {
+        CloseHandle(h);
+        return Try::ReadOnly;
     }
     // A byte range lock is the handle's: another copy's LockFileEx on its own handle fails
     // with ERROR_LOCK_VIOLATION while this one holds it, and the system releases it when the
@@ -319,11 +323,35 @@ Named renameNew(const QString &from, const QString &to)
 
 namespace {
 
-// Gives the new file `to`'s attributes and its own access list: what the player set on the old
-// file. Not kept, unlike ReplaceFileW: its owner, its audit list, its other streams, its
-// encryption and compression. ReplaceFileW itself is not used: where it fails half-way it can
-// leave the replaced file under no name at all (ERROR_UNABLE_TO_MOVE_REPLACEMENT), and the score
-// file must never go missing.
+// Whether `acl` has an entry for OWNER RIGHTS (S-1-3-4): it gives its rights to whoever owns
+// the file, so it means something else on a file another owns.
+bool namesOwnerRights(PACL acl)
+{
+    SID_IDENTIFIER_AUTHORITY creator = SECURITY_CREATOR_SID_AUTHORITY;
+    PSID ownerRights = nullptr;
+    if (!acl || !AllocateAndInitializeSid(&creator, 1, SECURITY_CREATOR_OWNER_RIGHTS_RID, 0, 0, 0, 0, 0, 0, 0,
+                                          &ownerRights))
+        return false;
+    bool found = false;
+    for (DWORD i = 0; i < acl->AceCount && !found; ++i) {
+        ACE_HEADER *ace = nullptr;
+        if (!GetAce(acl, i, reinterpret_cast<void **>(&ace)))
+            continue;
+        // Allowed and denied entries share one layout, the SID after the mask.
+        if (ace->AceType == ACCESS_ALLOWED_ACE_TYPE || ace->AceType == ACCESS_DENIED_ACE_TYPE)
+            found = EqualSid(&reinterpret_cast<ACCESS_ALLOWED_ACE *>(ace)->SidStart, ownerRights);
+    }
+    FreeSid(ownerRights);
+    return found;
+}
+
+// Gives the new file what the player set on the old `to`: its attributes, its owner where this
+// user may give it, and its own access list. ReplaceFileW keeps the access list too, and also
+// the creation time, short name, object identifier, encryption, compression and other streams,
+// which are not kept here; it lists no owner. ReplaceFileW itself is not used: where it fails half-way it can leave the replaced
+// file under no name at all (ERROR_UNABLE_TO_MOVE_REPLACEMENT), and the score file must never
+// go missing. All of it is a courtesy: where a step fails, the file has the folder's list, as
+// any new file there would, and the score is not lost over it.
 void takeOnLook(const std::wstring &from, const std::wstring &to)
 {
     const DWORD attributes = GetFileAttributesW(to.c_str());
@@ -333,18 +361,33 @@ void takeOnLook(const std::wstring &from, const std::wstring &to)
                        & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE
                           | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
     SetFileAttributesW(from.c_str(), kept ? kept : FILE_ATTRIBUTE_NORMAL);
+    PSID owner = nullptr;
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(to.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                              &owner, nullptr, &dacl, nullptr, &descriptor)
+        != ERROR_SUCCESS)
+        return;
+    // The owner: SetNamedSecurityInfoW sets it only to this user, a group this user may own
+    // files by, or anyone with the privilege to restore files; otherwise it is refused.
+    bool sameOwner = false;
+    PSID newOwner = nullptr;
+    PSECURITY_DESCRIPTOR newDescriptor = nullptr;
+    if (GetNamedSecurityInfoW(from.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &newOwner, nullptr, nullptr,
+                              nullptr, &newDescriptor)
+        == ERROR_SUCCESS) {
+        sameOwner = owner && newOwner && EqualSid(owner, newOwner);
+        LocalFree(newDescriptor);
+    }
+    if (!sameOwner && owner)
+        sameOwner = SetNamedSecurityInfoW(const_cast<wchar_t *>(from.c_str()), SE_FILE_OBJECT,
+                                          OWNER_SECURITY_INFORMATION, owner, nullptr, nullptr, nullptr)
+                    == ERROR_SUCCESS;
     // The access list as the player or an administrator set it. A protected list inherits
     // nothing, and is given as it is (PROTECTED_DACL_SECURITY_INFORMATION). Otherwise only the
     // file's own entries are given, those without INHERITED_ACE, and the inherited ones come anew
-    // from the folder (UNPROTECTED_DACL_SECURITY_INFORMATION), the same folder. This is a
-    // courtesy: where it fails, the file has the folder's list, as any new file there would,
-    // and the score is not lost over it.
-    PACL dacl = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetNamedSecurityInfoW(to.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
-                              &descriptor)
-        != ERROR_SUCCESS)
-        return;
+    // from the folder (UNPROTECTED_DACL_SECURITY_INFORMATION), the same folder. Entries for the
+    // owner are not given to a file with another owner: it keeps the folder's list.
     SECURITY_DESCRIPTOR_CONTROL control = 0;
     DWORD revision = 0;
     if (GetSecurityDescriptorControl(descriptor, &control, &revision)) {
@@ -361,11 +404,12 @@ void takeOnLook(const std::wstring &from, const std::wstring &to)
                     AddAce(wanted, dacl->AclRevision, MAXDWORD, ace, ace->AceSize);
             }
         }
-        SetNamedSecurityInfoW(const_cast<wchar_t *>(from.c_str()), SE_FILE_OBJECT,
-                              DACL_SECURITY_INFORMATION
-                                  | (isProtected ? PROTECTED_DACL_SECURITY_INFORMATION
-                                                 : UNPROTECTED_DACL_SECURITY_INFORMATION),
-                              nullptr, nullptr, wanted, nullptr);
+        if (sameOwner || !namesOwnerRights(wanted))
+            SetNamedSecurityInfoW(const_cast<wchar_t *>(from.c_str()), SE_FILE_OBJECT,
+                                  DACL_SECURITY_INFORMATION
+                                      | (isProtected ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                     : UNPROTECTED_DACL_SECURITY_INFORMATION),
+                                  nullptr, nullptr, wanted, nullptr);
     }
     LocalFree(descriptor);
 }

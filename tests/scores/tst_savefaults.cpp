@@ -131,6 +131,7 @@ private slots:
     void noSaveWithoutTheLock();
     void readOnlyScoreFileIsKeptAsItIs_data();
     void readOnlyScoreFileIsKeptAsItIs();
+    void markedReadOnlyWhileSavingIsToldAsReadOnly();
     void malformedOriginalIsKeptAsBackup();
     void backupCopyIsWholeOrNone_data();
     void backupCopyIsWholeOrNone();
@@ -282,12 +283,16 @@ void TestSaveFaults::noSaveWithoutTheLock()
     const scorefile::Written written = saveTable(otherTable());
     if (taker == "read-only file")
         setReadOnly(scorefile::lockName, false);
-    QCOMPARE(written.fault.kind, scorefile::Fault::Kind::LockTaken);
+    // A read-only lock file is told as read-only: renaming it is not what the player needs.
+    const bool readOnly = taker == "read-only file";
+    QCOMPARE(written.fault.kind, readOnly ? scorefile::Fault::Kind::LockReadOnly : scorefile::Fault::Kind::LockTaken);
     QVERIFY(!written.changed);
     QCOMPARE(readAll(scorefile::fileName), linuxBytes());
     const QString message = gameEndMessageOf(written);
-    for (const QString &said : {scorefile::lockName, QStringLiteral("今回の得点は記録されていません。"),
-                                QStringLiteral("名前を変えると、得点を記録できるようになります。")})
+    for (const QString &said :
+         {scorefile::lockName, QStringLiteral("今回の得点は記録されていません。"),
+          readOnly ? QStringLiteral("読み取り専用を外すと、得点を記録できるようになります。")
+                   : QStringLiteral("名前を変えると、得点を記録できるようになります。")})
         QVERIFY2(message.contains(said), qPrintable(message));
     QVERIFY2(!message.contains(QStringLiteral("名前の入力中に")), qPrintable(message));
     if (taker != "folder")
@@ -329,6 +334,25 @@ void TestSaveFaults::readOnlyScoreFileIsKeptAsItIs()
     end.read = end.written.read = written.read;
     end.written.fault = written.fault;
     QCOMPARE(scorefile::gameEndMessage(end).isEmpty(), !isMalformed);
+}
+
+// Marked read-only after the save read it under the lock, as a player or a sync client may:
+// told as read-only (Windows would refuse the replace with "access denied", which the player
+// would read as "no permission"), and the file stays as it was.
+void TestSaveFaults::markedReadOnlyWhileSavingIsToldAsReadOnly()
+{
+    writeFile(scorefile::fileName, linuxBytes());
+    bool marked = false;
+    const scorefile::Written written = WriteScoreFile([&marked](ScoreTable &table) {
+        marked = setReadOnly(scorefile::fileName, true);
+        table = otherTable();
+    });
+    QVERIFY(marked);
+    QCOMPARE(written.fault.kind, scorefile::Fault::Kind::ReadOnly);
+    QCOMPARE(readAll(scorefile::fileName), linuxBytes());
+    QCOMPARE(entries(), QStringList{scorefile::fileName});
+    const QString message = gameEndMessageOf(written);
+    QVERIFY2(message.contains(QStringLiteral("読み取り専用になっているため")), qPrintable(message));
 }
 
 void TestSaveFaults::malformedOriginalIsKeptAsBackup()

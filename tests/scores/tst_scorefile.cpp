@@ -689,7 +689,7 @@ void TestScoreFile::messagesHaveNoEnglish()
 {
     QList<scorefile::Fault> faults;
     for (Kind kind : {Kind::None, Kind::NotAFile, Kind::CannotRead, Kind::Malformed, Kind::CannotKeepOriginal,
-                      Kind::CannotWrite, Kind::ReadOnly, Kind::Busy, Kind::LockTaken})
+                      Kind::CannotWrite, Kind::ReadOnly, Kind::Busy, Kind::LockTaken, Kind::LockReadOnly})
         for (int error : {0, EACCES, EROFS, ENOSPC, EDQUOT, EFBIG, EISDIR, ETXTBSY, EIO})
             faults.append({kind, SystemError::posix(error), QStringLiteral("3 行目に得点の数字がありません")});
     QStringList messages;

@@ -121,7 +121,8 @@ def check_program(path):
     assert struct.unpack_from("<H", data, optional + 68)[0] == 2, "not a GUI program: a console would open"
     version = "ProductVersion\0".encode("utf-16-le")
     assert version in data, "no version resource"
-    for needle in (b"PerMonitorV2", b"Microsoft.Windows.Common-Controls", b"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"):
+    for needle in (b"PerMonitorV2", b"Microsoft.Windows.Common-Controls", b"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",
+                   b"<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true</longPathAware>"):
         assert needle in data, "the manifest lacks %r" % needle
     # The resource types (the top level of objdump's resource tree): icons, their group, the
     # version and the manifest.
