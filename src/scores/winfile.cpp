@@ -263,7 +263,8 @@ Try tryLock(const QString &name, qintptr *handle)
     }
     BY_HANDLE_FILE_INFORMATION info;
     if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info)
-        || isFolderOrDevice(info.dwFileAttributes) || isNameSurrogate(h)) {
+        || isFolderOrDevice(info.dwFileAttributes)
+        || ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && isNameSurrogate(h))) {
         CloseHandle(h);
         return Try::Taken;
     }
