@@ -512,10 +512,13 @@ Written writeScoreFile(const std::function<void(ScoreTable &)> &change)
     }
     written.fault = replaceWhole(target, scorefile::toBytes(table));
     if (!aside.isEmpty()) {
-        // Should even the name fail, the copy stays aside, and the new file stands.
-        if (!written.fault.failed())
-            nameBackup(aside, firstFree, &written.keptAs);
-        else
+        // Should even the name fail (the player took every free name meanwhile, or a program
+        // holds the copy past the wait), the new file stands and the message names the copy
+        // where it is.
+        if (!written.fault.failed()) {
+            if (nameBackup(aside, firstFree, &written.keptAs).failed())
+                written.keptAs = QFileInfo(aside).fileName();
+        } else
             platformfile::removeMade(aside);
     }
 #ifdef Q_OS_WASM
