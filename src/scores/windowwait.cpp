@@ -3,6 +3,8 @@
 
 #include "scores/windowwait.h"
 
+#include <QtGlobal>
+
 #ifndef Q_OS_WASM
 #include <QCoreApplication>
 #include <QCursor>
