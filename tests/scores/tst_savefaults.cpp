@@ -16,6 +16,8 @@
 #include <memory>
 
 #ifdef Q_OS_WIN
+#include <chrono>
+#include <thread>
 #include <windows.h>
 // after windows.h
 #include <aclapi.h>
@@ -142,6 +144,8 @@ private slots:
     void aReplaceCutShortIsFinishedByTheNextSave();
 #ifdef Q_OS_WIN
     void saveKeepsTheFilesAttributesAndAccessList();
+    void aBriefHoldIsWaitedOut_data();
+    void aBriefHoldIsWaitedOut();
 #endif
 
 private:
@@ -620,6 +624,35 @@ void TestSaveFaults::saveKeepsTheFilesAttributesAndAccessList()
     if (set != ERROR_SUCCESS)
         QSKIP("this system keeps no access list of a file's own");
     QCOMPARE(accessListOf(scorefile::fileName), before);
+}
+#endif
+
+#ifdef Q_OS_WIN
+void TestSaveFaults::aBriefHoldIsWaitedOut_data()
+{
+    QTest::addColumn<DWORD>("share");
+    QTest::newRow("a program that shares nothing: the read waits") << DWORD(0);
+    QTest::newRow("a program that lets others read: the replace waits") << DWORD(FILE_SHARE_READ);
+}
+
+// A virus scanner or an indexer opens a file just written for a look, for a moment. Every step
+// of the save waits it out, within the save's time for such holds, and the score goes in.
+void TestSaveFaults::aBriefHoldIsWaitedOut()
+{
+    QFETCH(DWORD, share);
+    writeFile(scorefile::fileName, linuxBytes());
+    auto held = std::make_unique<HeldOpen>(QDir::current().absoluteFilePath(scorefile::fileName), GENERIC_READ, share);
+    QVERIFY(held->isOpen());
+    std::thread letGo([&held] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        held.reset();
+    });
+    const scorefile::Written written = saveTable(otherTable());
+    letGo.join();
+    QCOMPARE(written.read.fault.kind, scorefile::Fault::Kind::None);
+    QCOMPARE(written.fault.kind, scorefile::Fault::Kind::None);
+    QCOMPARE(ReadScoreFile().table, otherTable());
+    QCOMPARE(entries(), QStringList{scorefile::fileName});
 }
 #endif
 
