@@ -458,6 +458,8 @@ void TestSaveFaults::savesInAFolderPastTheOldPathLimit()
 
     const QByteArray original("no score file\r\n");
     writeFile(scorefile::fileName, original);
+    // The folder alone is under the limit, a leftover's name in it past it: cleared all the same.
+    writeFile(scorefile::fileName + QStringLiteral(".dreb-game-save-Deep01.tmp"), "half a save");
     const scorefile::Written written = saveTable(otherTable());
     QVERIFY2(!written.fault.failed(), qPrintable(QStringLiteral("error %1").arg(written.fault.error.code)));
     QCOMPARE(readAll(scorefile::backupName), original);
