@@ -35,6 +35,9 @@ ManifestSupportedOS all
 !define SHORTCUT "$SMPROGRAMS\${APP}.lnk"
 # Held by every running copy of the game (src/ui/app.cpp).
 !define RUNNING_MUTEX "Local\DrebGameRunning"
+# Written into the program's folder by every install, and taken away by its uninstaller: the
+# game's own mark on a folder it was installed in.
+!define MARKER "dreb-game-install.txt"
 
 Name "${APP} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -122,16 +125,24 @@ LangString GameRunning ${LANG_ENGLISH} "${APP} is running. Quit the game, then p
 Var Asked
 Var Reinstall
 
-# Pushes 1 when the folder on the stack is an install of the game: its program, and the
-# uninstaller an install puts beside it. Anything else there is the player's.
+# Pushes 1 when the folder on the stack is an install of the game: the folder the uninstall
+# entry names, with the program in it, or a folder with the game's own mark. A folder that merely
+# holds a dreb-game.exe and some uninstall.exe (the zip unpacked beside another program) is the
+# player's: nothing there is ever run or written over.
 Function IsGameFolder
   Exch $0
-  ${If} ${FileExists} "$0\${EXE}"
-  ${AndIf} ${FileExists} "$0\uninstall.exe"
+  Push $1
+  ReadRegStr $1 HKCU "${UNINST_KEY}" "InstallLocation"
+  ${If} ${FileExists} "$0\${MARKER}"
+    StrCpy $0 1
+  ${ElseIf} $1 != ""
+  ${AndIf} $1 == $0
+  ${AndIf} ${FileExists} "$0\${EXE}"
     StrCpy $0 1
   ${Else}
     StrCpy $0 0
   ${EndIf}
+  Pop $1
   Exch $0
 FunctionEnd
 
@@ -267,6 +278,9 @@ Section
   !include "${FILES}"
   SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\uninstall.exe"
+  FileOpen $0 "$INSTDIR\${MARKER}" w
+  FileWrite $0 "${APP} ${VERSION}$\r$\n"
+  FileClose $0
 
   CreateDirectory "${DATA_DIR}"
   InitPluginsDir
@@ -313,13 +327,18 @@ SectionEnd
 
 # Only the files the installer put here, one by one, and the folder only when nothing else is
 # left in it: a score file the player made by starting the program in this folder stays, and
-# so does the folder then.
+# so does the folder then. The shortcut and the entries go only when the entry names this
+# folder: an uninstaller left in another folder never takes away the install the entry names.
 Section "Uninstall"
   DetailPrint "$(KeptText)"
   !include "${UNFILES}"
+  Delete "$INSTDIR\${MARKER}"
   Delete "$INSTDIR\uninstall.exe"
   RMDir "$INSTDIR"
-  Delete "${SHORTCUT}"
-  DeleteRegKey HKCU "${UNINST_KEY}"
-  DeleteRegKey HKCU "${OWN_KEY}"
+  ReadRegStr $0 HKCU "${UNINST_KEY}" "InstallLocation"
+  ${If} $0 == $INSTDIR
+    Delete "${SHORTCUT}"
+    DeleteRegKey HKCU "${UNINST_KEY}"
+    DeleteRegKey HKCU "${OWN_KEY}"
+  ${EndIf}
 SectionEnd

@@ -118,6 +118,10 @@ QString whatWentWrong(const Fault &f)
                               "Dreb Game の使えるファイルではないため、ほかに起動している Dreb Game "
                               "と順番に書き込むことができません。")
             .arg(fileName, lockName);
+    case Kind::LockReadOnly:
+        return QStringLiteral("得点記録ファイル「%1」に書き込めませんでした。同じフォルダーの「%2」が読み取り専用に"
+                              "なっているため、ほかに起動している Dreb Game と順番に書き込むことができません。")
+            .arg(fileName, lockName);
     }
     return QString();
 }
@@ -178,6 +182,8 @@ QString gameEndMessage(const GameEnd &end)
         lines << outcome;
         if (write.kind == Kind::LockTaken)
             lines << moveTheNameAway();
+        if (write.kind == Kind::LockReadOnly)
+            lines << QStringLiteral("「%1」の読み取り専用を外すと、得点を記録できるようになります。").arg(lockName);
     } else if (read.fault.failed()) {
         lines << (end.entered ? QStringLiteral("読み取れた記録をもとにファイルを作り直し、今回の得点も記録しました。")
                               : QStringLiteral("読み取れた記録をもとにファイルを作り直しました。"))

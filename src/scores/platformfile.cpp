@@ -12,6 +12,52 @@
 
 namespace platformfile {
 
+namespace {
+thread_local Patience *patience = nullptr;
+}
+
+Patience::Patience(int ms)
+    : m_deadline(ms)
+    , m_outer(patience)
+{
+    patience = this;
+}
+
+Patience::~Patience() { patience = m_outer; }
+
+QDeadlineTimer Patience::deadline() { return patience ? patience->m_deadline : QDeadlineTimer(briefHoldsMs); }
+
+namespace detail {
+
+Backoff::Backoff(QDeadlineTimer deadline, int longestMs)
+    : m_deadline(deadline)
+    , m_longest(longestMs)
+{
+}
+
+bool Backoff::pause()
+{
+    const qint64 left = m_deadline.remainingTime();
+    if (left == 0)
+        return false;
+    QThread::msleep(std::min<qint64>(m_pause, left));
+    m_pause = std::min(m_pause * 2, m_longest);
+    return true;
+}
+
+bool retried(const std::function<bool()> &step)
+{
+    Backoff backoff(Patience::deadline(), 500);
+    // A failed try's error stays as it is when no pause follows.
+    while (!step()) {
+        if (!isBriefHold() || !backoff.pause())
+            return false;
+    }
+    return true;
+}
+
+} // namespace detail
+
 bool NewFile::write(QByteArrayView bytes)
 {
     const char *data = bytes.data();
@@ -36,8 +82,7 @@ Lock::~Lock()
 
 Lock::Result Lock::lock(const QString &name, int waitMs)
 {
-    const QDeadlineTimer deadline(waitMs);
-    int pause = 10;
+    detail::Backoff backoff(QDeadlineTimer(waitMs), 200);
     for (;;) {
         switch (detail::tryLock(name, &m_handle)) {
         case detail::Try::Locked:
@@ -45,17 +90,16 @@ Lock::Result Lock::lock(const QString &name, int waitMs)
             return Result::Locked;
         case detail::Try::Taken:
             return Result::Taken;
+        case detail::Try::ReadOnly:
+            return Result::ReadOnly;
         case detail::Try::Failed:
             return Result::Failed;
         case detail::Try::Held:
         case detail::Try::Again:
             break;
         }
-        const qint64 left = deadline.remainingTime();
-        if (left == 0)
+        if (!backoff.pause())
             return Result::Busy;
-        QThread::msleep(std::min<qint64>(pause, left));
-        pause = std::min(pause * 2, 200);
     }
 }
 

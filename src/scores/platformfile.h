@@ -7,7 +7,9 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDeadlineTimer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -90,6 +92,7 @@ public:
         Locked,
         Busy,   // another copy held it for all of the wait
         Taken,  // the name is something no copy can lock: a folder, a link, a file not ours to open
+        ReadOnly, // the lock file is marked read-only (no write bit, or the read-only attribute)
         Failed, // no lock file can be made here (a read-only folder, a full disk): lastError()
     };
 
@@ -116,17 +119,43 @@ enum class Named { Ok, Taken, Failed };
 // Taken when `name` is in use; Failed where links cannot be made (another file system, one
 // without hard links, or Windows, where winfile.cpp says why), with nothing left behind.
 Named linkNew(const QString &target, const QString &name);
-// Renames `from` to `to` only where `to` is free, and makes the change last on the disk.
+// Renames `from` to `to` only where `to` is free. On POSIX systems the folder is synced, so
+// the change lasts on the disk; Windows promises that only for a move across volumes.
 Named renameNew(const QString &from, const QString &to);
-// Puts `from` in place of `to` in one step, so that `to` is never missing or half there, and
-// makes the change last on the disk. On Windows `from` takes on the attributes and access
-// list of `to` first, so the player's file keeps them.
+// Puts `from` in place of `to`, so that `to` is never half there. On POSIX systems in one step,
+// made to last on the disk by syncing the folder. On Windows `from` first takes on the
+// attributes and access list of `to`, and is flushed again under its new name; on FAT and exFAT
+// Windows replaces by a delete and a rename, and a cut between them leaves no `to` but the
+// whole `from`, which the next save puts in place (scorefile.cpp).
 bool replace(const QString &from, const QString &to);
-// Removes the name `name` of a file this layer made (a backup that was not needed after all).
+// Removes the name `name` of a file this layer made (a backup that was not needed after all),
+// waiting out a brief hold.
 void removeMade(const QString &name);
-// Removes the regular files of `folder` whose name `matches` and that this user may clear as
-// the game's own leftovers; a link or a folder of such a name stays.
-void removeLeftovers(const QString &folder, const std::function<bool(QStringView)> &matches);
+// The regular files of `folder` whose name `matches` and that this user may clear as the
+// game's own leftovers, by their full names; a link or a folder of such a name is none.
+QStringList leftovers(const QString &folder, const std::function<bool(QStringView)> &matches);
+// Removes them, once each: a leftover another program holds goes with a later save.
+void removeLeftovers(const QStringList &names);
+
+// How long one save (or one read outside a save) waits, in all, for other programs' brief holds
+// of its files: a virus scanner, an indexer or a sync client that opened a file for a look.
+inline constexpr int briefHoldsMs = 4000;
+// While it lives, every retried step of this thread waits within the one time it gives, so
+// that a save's steps together never wait longer. Outside one, each step has briefHoldsMs.
+class Patience
+{
+public:
+    explicit Patience(int ms = briefHoldsMs);
+    ~Patience();
+    Patience(const Patience &) = delete;
+    Patience &operator=(const Patience &) = delete;
+    // When this thread's waits for brief holds end.
+    static QDeadlineTimer deadline();
+
+private:
+    QDeadlineTimer m_deadline;
+    Patience *m_outer;
+};
 
 // Where a copy of the game works on a copy of its folder that the system keeps elsewhere (a
 // browser's tab, whose folder the browser's storage keeps: browserfile.cpp). On the desktop the
@@ -155,7 +184,28 @@ namespace detail {
 // Writes some of `size` bytes: how many went out, or -1 (with the error left).
 qint64 writeSome(qintptr handle, const char *data, qint64 size);
 
-enum class Try { Locked, Held, Again, Taken, Failed };
+// Pauses between the tries of a step that another program holds up: from 10 ms, doubling up
+// to `longestMs`, never past `deadline`. The lock's wait and every retried step use it.
+class Backoff
+{
+public:
+    Backoff(QDeadlineTimer deadline, int longestMs);
+    // Sleeps before the next try; false, at once, when the deadline has passed.
+    bool pause();
+
+private:
+    QDeadlineTimer m_deadline;
+    int m_longest;
+    int m_pause = 10;
+};
+
+// Whether the last error is a brief hold by another program, which passes: worth another try.
+bool isBriefHold();
+// Runs `step` until it succeeds, or fails for another reason than a brief hold, or the time
+// for holds is spent (see Patience); the error of its last try is left.
+bool retried(const std::function<bool()> &step);
+
+enum class Try { Locked, Held, Again, Taken, ReadOnly, Failed };
 // One attempt at the lock: Held when another copy holds it, Again for a moment's obstacle
 // (the holder letting go of its file), Locked with `*handle` set.
 Try tryLock(const QString &name, qintptr *handle);

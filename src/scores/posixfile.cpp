@@ -181,9 +181,13 @@ Try tryLock(const QString &name, qintptr *handle)
     // A lock file without a write bit was marked so by someone: refused, as it is on Windows,
     // and whoever runs the game.
     struct stat held;
-    if (::fstat(file, &held) != 0 || !S_ISREG(held.st_mode) || noWriteBit(held)) {
+    if (::fstat(file, &held) != 0 || !S_ISREG(held.st_mode)) {
         ::close(file);
         return Try::Taken;
+    }
+    if (noWriteBit(held)) {
+        ::close(file);
+        return Try::ReadOnly;
     }
     if (::flock(file, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
@@ -266,20 +270,35 @@ void removeMade(const QString &name)
     ::unlink(nativeName(name).constData());
 }
 
-void removeLeftovers(const QString &folder, const std::function<bool(QStringView)> &matches)
+QStringList leftovers(const QString &folder, const std::function<bool(QStringView)> &matches)
 {
+    QStringList found;
     DIR *dir = ::opendir(nativeName(folder).constData());
     if (!dir)
-        return;
+        return found;
     // Only this user's: in a folder shared with others, their files are theirs to clear.
     while (const dirent *entry = ::readdir(dir)) {
         struct stat st;
-        if (matches(QFile::decodeName(entry->d_name))
-            && ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
-            && st.st_uid == ::geteuid())
-            ::unlinkat(::dirfd(dir), entry->d_name, 0);
+        const QString name = QFile::decodeName(entry->d_name);
+        if (matches(name) && ::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+            found << folder + u'/' + name;
     }
     ::closedir(dir);
+    return found;
 }
+
+void removeLeftovers(const QStringList &names)
+{
+    for (const QString &name : names)
+        ::unlink(nativeName(name).constData());
+}
+
+namespace detail {
+
+// No POSIX system refuses a file because another program has it open.
+bool isBriefHold() { return false; }
+
+} // namespace detail
 
 } // namespace platformfile

@@ -5,7 +5,9 @@
 
 #include "scores/cp932.h"
 #include "scores/platformfile.h"
+#include "scores/windowwait.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -248,18 +250,47 @@ void readInto(const QString &name, Parsed *parsed, bool *readOnly = nullptr)
 }
 
 // A name of the save's own form beside `target`: "<target>.dreb-game-save-XXXXXX.tmp".
+QString ownName(const QString &target)
+{
+    QString random(6, Qt::Uninitialized);
+    constexpr char16_t letters[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    for (QChar &c : random)
+        c = letters[QRandomGenerator::system()->bounded(62)];
+    return target + QStringLiteral(".dreb-game-save-") + random + QStringLiteral(".tmp");
+}
+
 platformfile::NewFile::Created createOwn(platformfile::NewFile &file, const QString &target)
 {
     for (int attempt = 0;; ++attempt) {
-        QString random(6, Qt::Uninitialized);
-        constexpr char16_t letters[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-        for (QChar &c : random)
-            c = letters[QRandomGenerator::system()->bounded(62)];
-        const auto created = file.create(target + QStringLiteral(".dreb-game-save-") + random + QStringLiteral(".tmp"),
-                                         target);
+        const auto created = file.create(ownName(target), target);
         if (created != platformfile::NewFile::Created::Taken || attempt == 100)
             return created;
     }
+}
+
+// On FAT and exFAT (most USB sticks) a replace is a delete and then a rename: a stick pulled
+// or the power cut between the two leaves no score file, and the whole new one under a
+// leftover's name. That one takes the file's place, the newest when several are whole; half a
+// save or a backup's copy is no whole score file, and is not taken. True when one was.
+bool finishCutReplace(const QString &target, const QStringList &leftovers, QString *taken)
+{
+    QString newest;
+    QDateTime newestTime;
+    for (const QString &name : leftovers) {
+        const Contents contents = platformfile::readWhole(name, scorefile::readLimit);
+        if (contents.opened != Contents::Opened::Ok || !contents.whole
+            || scorefile::fromBytes(contents.bytes).fault.failed())
+            continue;
+        const QDateTime modified = QFileInfo(name).fileTime(QFileDevice::FileModificationTime);
+        if (newest.isEmpty() || modified > newestTime || (modified == newestTime && name > newest)) {
+            newest = name;
+            newestTime = modified;
+        }
+    }
+    if (newest.isEmpty() || platformfile::renameNew(newest, target) != platformfile::Named::Ok)
+        return false;
+    *taken = newest;
+    return true;
 }
 
 Fault cannotKeep(SystemError error) { return fault(Fault::Kind::CannotKeepOriginal, error); }
@@ -273,21 +304,73 @@ Fault allBackupNamesTaken()
     return taken;
 }
 
-// Keeps the malformed file `original` under the first free backup name before it is written
-// over; never replaces a file that is there. A second name for the same bytes keeps them whole
-// without reading them: the save that follows puts a new file in place and leaves the old one
-// under that name. Where there are no hard links (or none may be made), a copy.
-Fault keepOriginal(const QString &original, QString *keptAs)
+// The first backup name that is free, or 0 when every one is taken.
+int firstFreeBackup()
 {
     for (int number = 1; number <= scorefile::backupNamesMax; ++number) {
-        switch (platformfile::linkNew(original, scorefile::backupNameAt(number))) {
+        if (!QFileInfo::exists(scorefile::backupNameAt(number)) && !QFileInfo(scorefile::backupNameAt(number)).isSymLink())
+            return number;
+    }
+    return 0;
+}
+
+// A whole copy of `original` under a name of the save's own form, on the disk.
+Fault copyAside(const QString &original, QString *aside)
+{
+    const Contents contents = platformfile::readWhole(original, scorefile::copyLimit);
+    if (contents.opened != Contents::Opened::Ok)
+        return cannotKeep(contents.error);
+    if (!contents.whole) {
+        Fault tooLarge = cannotKeep({});
+        tooLarge.detail = QStringLiteral("元のファイルが大きすぎて（%1 MB を超えています）、コピーを作れません。")
+                              .arg(scorefile::copyLimit / (1024 * 1024));
+        return tooLarge;
+    }
+    platformfile::NewFile copy;
+    if (createOwn(copy, original) != platformfile::NewFile::Created::Ok)
+        return cannotKeep(lastError());
+    platformfile::clearError();
+    if (!copy.write(contents.bytes) || !copy.finish())
+        return cannotKeep(lastError());
+    *aside = copy.name();
+    return Fault();
+}
+
+// Puts the malformed file `original` aside before it is written over, under a name of the
+// save's own form: a second name for the same bytes keeps them whole without reading them, and
+// where there are no hard links (or none may be made), a copy. It takes a backup name only once
+// the replace went through (nameBackup): a save that fails, or a scanner that holds it, never
+// leaves it under a name the clean-up does not know.
+Fault putAside(const QString &original, QString *aside)
+{
+    for (int attempt = 0; attempt <= 100; ++attempt) {
+        const QString name = ownName(original);
+        switch (platformfile::linkNew(original, name)) {
+        case platformfile::Named::Ok:
+            *aside = name;
+            return Fault();
+        case platformfile::Named::Taken:
+            continue;
+        case platformfile::Named::Failed:
+            return copyAside(original, aside);
+        }
+    }
+    return cannotKeep(lastError());
+}
+
+// Gives the file put aside the first free backup name from `firstNumber` on; never replaces a
+// file that is there.
+Fault nameBackup(const QString &aside, int firstNumber, QString *keptAs)
+{
+    for (int number = std::max(firstNumber, 1); number <= scorefile::backupNamesMax; ++number) {
+        switch (platformfile::renameNew(aside, scorefile::backupNameAt(number))) {
         case platformfile::Named::Ok:
             *keptAs = scorefile::backupNameAt(number);
             return Fault();
         case platformfile::Named::Taken:
             continue;
         case platformfile::Named::Failed:
-            return scorefile::keepByCopy(original, number, keptAs);
+            return cannotKeep(lastError());
         }
     }
     return allBackupNamesTaken();
@@ -298,6 +381,9 @@ Fault keepOriginal(const QString &original, QString *keptAs)
 // file whole.
 Fault replaceWhole(const QString &target, const QByteArray &bytes)
 {
+    // Marked read-only since it was read (the player, or a sync client, while this save ran).
+    if (platformfile::isReadOnly(target))
+        return fault(Fault::Kind::ReadOnly);
     platformfile::NewFile file;
     if (createOwn(file, target) != platformfile::NewFile::Created::Ok)
         return fault(Fault::Kind::CannotWrite, lastError());
@@ -307,6 +393,9 @@ Fault replaceWhole(const QString &target, const QByteArray &bytes)
     if (!platformfile::replace(file.name(), target)) {
         const SystemError error = lastError();
         platformfile::removeMade(file.name());
+        // Marked read-only while the save ran: told as such, not as a refusal of unknown cause.
+        if (platformfile::isReadOnly(target))
+            return fault(Fault::Kind::ReadOnly);
         return fault(Fault::Kind::CannotWrite, error);
     }
     return Fault();
@@ -316,40 +405,18 @@ Fault replaceWhole(const QString &target, const QByteArray &bytes)
 
 Fault scorefile::keepByCopy(const QString &original, int firstNumber, QString *keptAs)
 {
-    const Contents contents = platformfile::readWhole(original, copyLimit);
-    if (contents.opened != Contents::Opened::Ok)
-        return cannotKeep(contents.error);
-    if (!contents.whole) {
-        Fault tooLarge = cannotKeep({});
-        tooLarge.detail = QStringLiteral("元のファイルが大きすぎて（%1 MB を超えています）、コピーを作れません。")
-                              .arg(copyLimit / (1024 * 1024));
-        return tooLarge;
-    }
-    platformfile::NewFile copy;
-    if (createOwn(copy, original) != platformfile::NewFile::Created::Ok)
-        return cannotKeep(lastError());
-    platformfile::clearError();
-    if (!copy.write(contents.bytes) || !copy.finish())
-        return cannotKeep(lastError());
-    for (int number = std::max(firstNumber, 1); number <= backupNamesMax; ++number) {
-        switch (platformfile::renameNew(copy.name(), backupNameAt(number))) {
-        case platformfile::Named::Ok:
-            *keptAs = backupNameAt(number);
-            return Fault();
-        case platformfile::Named::Taken:
-            continue;
-        case platformfile::Named::Failed: {
-            const SystemError error = lastError();
-            platformfile::removeMade(copy.name());
-            return cannotKeep(error);
-        }
-        }
-    }
-    platformfile::removeMade(copy.name());
-    return allBackupNamesTaken();
+    QString aside;
+    if (const Fault copied = copyAside(original, &aside); copied.failed())
+        return copied;
+    const Fault named = nameBackup(aside, firstNumber, keptAs);
+    if (named.failed())
+        platformfile::removeMade(aside);
+    return named;
 }
 
-Parsed ReadScoreFile()
+namespace {
+
+Parsed readScoreFile()
 {
     // Where each copy of the game holds a copy of the folder (a browser's tabs), another may have
     // saved since this one last looked: the table shown is the one kept now. Should that fail,
@@ -360,11 +427,9 @@ Parsed ReadScoreFile()
     return parsed;
 }
 
-namespace {
 Written writeLocked(const QString &target, const QString &folder, const std::function<void(ScoreTable &)> &change);
-} // namespace
 
-Written WriteScoreFile(const std::function<void(ScoreTable &)> &change)
+Written writeScoreFile(const std::function<void(ScoreTable &)> &change)
 {
     Written written;
     const QString target = platformfile::resolved(scorefile::fileName);
@@ -394,6 +459,8 @@ Written WriteScoreFile(const std::function<void(ScoreTable &)> &change)
         return refuse(fault(Fault::Kind::Busy));
     case platformfile::Lock::Result::Taken:
         return refuse(fault(Fault::Kind::LockTaken));
+    case platformfile::Lock::Result::ReadOnly:
+        return refuse(fault(Fault::Kind::LockReadOnly));
     case platformfile::Lock::Result::Failed:
         return refuse(fault(Fault::Kind::CannotWrite, lastError()));
     }
@@ -443,13 +510,14 @@ Written WriteScoreFile(const std::function<void(ScoreTable &)> &change)
     return written;
 }
 
-namespace {
-
 // The save itself, under the lock and on the folder as kept now.
 Written writeLocked(const QString &target, const QString &folder, const std::function<void(ScoreTable &)> &change)
 {
     Written written;
-    platformfile::removeLeftovers(folder, [name = QFileInfo(target).fileName()](QStringView entry) {
+    // From here on, the steps that wait out other programs' brief holds wait within one time
+    // together, which the lock's wait is well beyond.
+    const platformfile::Patience patience;
+    QStringList leftovers = platformfile::leftovers(folder, [name = QFileInfo(target).fileName()](QStringView entry) {
         return scorefile::isSaveLeftover(entry, name, platformfile::nameCase());
     });
 
@@ -457,6 +525,13 @@ Written writeLocked(const QString &target, const QString &folder, const std::fun
     // for a name.
     bool readOnly = false;
     readInto(target, &written.read, &readOnly);
+    if (QString taken; !written.read.existed && finishCutReplace(target, leftovers, &taken)) {
+        leftovers.removeOne(taken);
+        readInto(target, &written.read, &readOnly);
+    }
+    // Cleared only beside a score file: without one, a leftover may be all there is of it.
+    if (written.read.existed)
+        platformfile::removeLeftovers(leftovers);
     if (written.read.fault.unreadable())
         return written;
     if (readOnly) {
@@ -466,13 +541,43 @@ Written writeLocked(const QString &target, const QString &folder, const std::fun
     ScoreTable table = written.read.table;
     change(table);
     written.changed = true;
+    QString aside;
+    int firstFree = 0;
     if (written.read.existed && written.read.fault.failed()) {
-        written.fault = keepOriginal(target, &written.keptAs);
+        firstFree = firstFreeBackup();
+        written.fault = firstFree == 0 ? allBackupNamesTaken() : putAside(target, &aside);
         if (written.fault.failed())
             return written;
     }
     written.fault = replaceWhole(target, scorefile::toBytes(table));
+    if (!aside.isEmpty()) {
+        // Should even the name fail (the player took every free name meanwhile, or a program
+        // holds the copy past the wait), the new file stands and the message names the copy
+        // where it is.
+        if (!written.fault.failed()) {
+            if (nameBackup(aside, firstFree, &written.keptAs).failed())
+                written.keptAs = QFileInfo(aside).fileName();
+        } else
+            platformfile::removeMade(aside);
+    }
     return written;
 }
 
 } // namespace
+
+// The holder's brief-hold waits, with its reads and writes: a few hundred bytes each.
+static_assert(scorefile::lockWaitMs >= 3 * platformfile::briefHoldsMs);
+
+Parsed ReadScoreFile()
+{
+    Parsed parsed;
+    scorefile::keepWindowAnswering([&parsed] { parsed = readScoreFile(); });
+    return parsed;
+}
+
+Written WriteScoreFile(const std::function<void(ScoreTable &)> &change)
+{
+    Written written;
+    scorefile::keepWindowAnswering([&] { written = writeScoreFile(change); });
+    return written;
+}

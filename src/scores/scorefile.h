@@ -66,6 +66,7 @@ struct Fault
         ReadOnly,           // the file is marked read-only: kept as it is
         Busy,               // another copy of the game kept saving for longer than we wait
         LockTaken,          // the lock's name is taken by something no copy can lock
+        LockReadOnly,       // the lock file is marked read-only
     };
     Kind kind = Kind::None;
     SystemError error; // the system's, when there is one
@@ -101,8 +102,10 @@ struct Written
 // not copied at all.
 Fault keepByCopy(const QString &original, int firstNumber, QString *keptAs);
 
-// How long a save waits for another copy of the game to finish its own.
-inline constexpr int lockWaitMs = 5000;
+// How long a save waits for another copy of the game to finish its own: well beyond the
+// longest a copy holds the lock, its own waits for other programs' brief holds included, so a
+// copy that waits behind a virus scanner is never called not responding.
+inline constexpr int lockWaitMs = 15000;
 // Where nothing orders the saves of copies that keep their folder elsewhere (a browser without
 // the page's lock), how many times a save writes again after another copy kept its own first.
 inline constexpr int staleTurns = 5;

@@ -3,6 +3,9 @@
 
 #include "scores/winerrors.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace scorefile {
 
 namespace {
@@ -31,9 +34,30 @@ enum : quint32 {
     deviceNotConnected = 1167, // ERROR_DEVICE_NOT_CONNECTED
     userMappedFile = 1224,   // ERROR_USER_MAPPED_FILE
     quotaExceeded = 1295,    // ERROR_DISK_QUOTA_EXCEEDED
+    // The sync client of a folder synced with the cloud, not there or cut off.
+    cloudProviderNotRunning = 362, // ERROR_CLOUD_FILE_PROVIDER_NOT_RUNNING
+    cloudAuthenticationFailed = 386, // ERROR_CLOUD_FILE_AUTHENTICATION_FAILED
+    cloudNetworkUnavailable = 388, // ERROR_CLOUD_FILE_NETWORK_UNAVAILABLE
+    cloudProviderTerminated = 404, // ERROR_CLOUD_FILE_PROVIDER_TERMINATED
+    cloudRequestTimeout = 426, // ERROR_CLOUD_FILE_REQUEST_TIMEOUT
+    cloudMessageTimeout = 475, // ERROR_CLOUD_FILE_US_MESSAGE_TIMEOUT
+    // The sync client busy with the file.
+    cloudInUse = 391,        // ERROR_CLOUD_FILE_IN_USE
+    cloudPropertyLockConflict = 397, // ERROR_CLOUD_FILE_PROPERTY_LOCK_CONFLICT
 };
 
+// Every ERROR_CLOUD_FILE_* of winerror.h (ERROR_NOT_A_CLOUD_FILE and ERROR_NOT_A_CLOUD_SYNC_ROOT
+// are not about a file the client serves, and are not among them).
+constexpr quint32 cloudFileErrors[] = {358, 362, 363, 364, 365, 366, 374, 375, 377, 378, 379, 380, 381, 382, 383,
+                                       386, 387, 388, 389, 390, 391, 392, 393, 394, 395, 396, 397, 398, 404, 426,
+                                       434, 475};
+
 } // namespace
+
+bool isCloudFileError(quint32 error)
+{
+    return std::find(std::begin(cloudFileErrors), std::end(cloudFileErrors), error) != std::end(cloudFileErrors);
+}
 
 QString windowsReasonFor(quint32 error)
 {
@@ -73,9 +97,25 @@ QString windowsReasonFor(quint32 error)
         return QStringLiteral("ファイルの大きさが上限を超えてしまいます。");
     case directory:
         return QStringLiteral("同じ名前のフォルダーまたはデバイスがあります。");
+    case cloudProviderNotRunning:
+    case cloudAuthenticationFailed:
+    case cloudNetworkUnavailable:
+    case cloudProviderTerminated:
+    case cloudRequestTimeout:
+    case cloudMessageTimeout:
+        return QStringLiteral("クラウドと同期するフォルダーの同期アプリから、ファイルを受け取れませんでした。"
+                              "インターネットにつながっていて、同期アプリが動いているかを確かめてから、もう一度お試しください。");
+    case cloudInUse:
+    case cloudPropertyLockConflict:
+        return QStringLiteral("クラウドと同期するフォルダーの同期アプリがファイルを使っています。"
+                              "しばらくしてから、もう一度お試しください。");
     case 0:
         return QStringLiteral("原因の分からないエラーが起きました。");
     }
+    if (isCloudFileError(error))
+        return QStringLiteral("クラウドと同期するフォルダーの同期アプリが、このファイルの読み書きを受け付けませんでした（エラー番号 %1）。"
+                              "同期アプリで、このファイルの状態を確かめてください。")
+            .arg(error);
     return QStringLiteral("予期しないエラーが起きました（エラー番号 %1）。").arg(error);
 }
 

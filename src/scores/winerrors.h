@@ -13,4 +13,8 @@ namespace scorefile {
 // language. Built on every system so its table is tested everywhere.
 QString windowsReasonFor(quint32 error);
 
+// Whether `error` is one of ERROR_CLOUD_FILE_*: the sync client of a folder synced with the
+// cloud (OneDrive) refused or could not serve the file.
+bool isCloudFileError(quint32 error);
+
 } // namespace scorefile

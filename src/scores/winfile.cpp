@@ -12,10 +12,10 @@
 // and on primitives that behave alike on both.
 #include "scores/platformfile.h"
 
-#include <QDeadlineTimer>
+#include "scores/winerrors.h"
+
 #include <QDir>
 #include <QFileInfo>
-#include <QThread>
 
 #include <algorithm>
 #include <memory>
@@ -26,17 +26,27 @@ namespace platformfile {
 
 namespace {
 
-std::wstring wide(const QString &name)
+QString fullPath(const QString &name)
 {
-    // Past MAX_PATH characters (the current folder's included) the calls take only the long
-    // form of a full, clean path, as Qt's own file engine gives them: a game unpacked deep in
-    // folders still saves.
-    const QString full = QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(name).absoluteFilePath()));
-    if (full.size() < MAX_PATH)
-        return full.toStdWString();
+    return QDir::toNativeSeparators(QDir::cleanPath(QFileInfo(name).absoluteFilePath()));
+}
+
+// The long form of a full, clean path (\\?\C:\..., \\?\UNC\...), which the calls take past
+// MAX_PATH characters, as Qt's own file engine gives them.
+std::wstring longForm(const QString &name)
+{
+    const QString full = fullPath(name);
     if (full.startsWith(QLatin1String("\\\\")))
         return (QLatin1String("\\\\?\\UNC\\") + full.mid(2)).toStdWString();
     return (QLatin1String("\\\\?\\") + full).toStdWString();
+}
+
+std::wstring wide(const QString &name)
+{
+    // Past MAX_PATH characters (the current folder's included) only the long form is taken: a
+    // game unpacked deep in folders still saves.
+    const QString full = fullPath(name);
+    return full.size() < MAX_PATH ? full.toStdWString() : longForm(name);
 }
 
 HANDLE handleOf(qintptr handle) { return reinterpret_cast<HANDLE>(handle); }
@@ -46,8 +56,28 @@ bool isOpen(qintptr handle) { return handleOf(handle) != INVALID_HANDLE_VALUE; }
 
 bool isFolderOrDevice(DWORD attributes) { return attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE); }
 
-// Others may go on reading, and renaming or replacing the file, while it is open here for a
-// read: an open file must never be what stops another copy of the game from saving.
+// A reparse point that stands for another name: a symbolic link, a junction, a mount point.
+// Others, such as the placeholders of a folder synced with the cloud (OneDrive turns synced
+// files into them), are the file itself, and are opened and replaced as any file
+// (IsReparseTagNameSurrogate: "the file or directory represents another named entity").
+bool isNameSurrogate(DWORD attributes, DWORD tag)
+{
+    return (attributes & FILE_ATTRIBUTE_REPARSE_POINT) && IsReparseTagNameSurrogate(tag);
+}
+
+// The same for an open handle: its tag, from FileAttributeTagInfo.
+bool isNameSurrogate(HANDLE h)
+{
+    FILE_ATTRIBUTE_TAG_INFO info{};
+    if (!GetFileInformationByHandleEx(h, FileAttributeTagInfo, &info, sizeof info))
+        return true; // not known: taken for one, on the safe side
+    return isNameSurrogate(info.FileAttributes, info.ReparseTag);
+}
+
+// Others may go on reading while the file is open here, and may ask for delete access, which
+// "allows both delete and rename operations" (CreateFileW, FILE_SHARE_DELETE). Replacing a file
+// is refused while any handle to it is open, however shared (see heldByAnotherProgram): so a
+// read takes the bytes and closes at once, and no other copy is held up by it.
 constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // Keeps the last error across a clean-up whose own failures do not matter.
@@ -76,8 +106,13 @@ Contents readWhole(const QString &name, qint64 limit)
 {
     Contents contents;
     const std::wstring path = wide(name);
-    const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                                 nullptr);
+    HANDLE h = INVALID_HANDLE_VALUE;
+    // A program that opened it sharing nothing (a scanner's look at a file just written) is
+    // waited out, as the replace waits.
+    detail::retried([&] {
+        h = CreateFileW(path.c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        return h != INVALID_HANDLE_VALUE;
+    });
     if (h == INVALID_HANDLE_VALUE) {
         contents.error = lastError();
         if (contents.error.code == ERROR_FILE_NOT_FOUND)
@@ -143,12 +178,13 @@ NewFile::Created NewFile::create(const QString &name, const QString &like)
     // Windows keeps a file's permissions in its access list, which a new file inherits from
     // the folder as it is made; replace() gives it the old file's own before it takes its place.
     Q_UNUSED(like);
-    // CREATE_NEW fails with ERROR_FILE_EXISTS where the name is taken, a link included. No
-    // FILE_SHARE_DELETE: while the handle is open, Windows refuses every open that asks for
+    // CREATE_NEW fails with ERROR_FILE_EXISTS where the name is taken; with
+    // FILE_FLAG_OPEN_REPARSE_POINT a link counts as taken, never followed to make its target.
+    // No FILE_SHARE_DELETE: while the handle is open, Windows refuses every open that asks for
     // delete access, DeleteFileW's among them (CreateFileW, dwShareMode), so nothing can remove
     // the file mid-write. Readers (a virus scanner) are let in.
     const HANDLE h = CreateFileW(wide(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
+                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD why = GetLastError();
         return why == ERROR_FILE_EXISTS || why == ERROR_ALREADY_EXISTS ? Created::Taken : Created::Failed;
@@ -199,8 +235,8 @@ Try tryLock(const QString &name, qintptr *handle)
 {
     const std::wstring path = wide(name);
     // No FILE_SHARE_DELETE, so no one can delete or rename it while a copy holds it open.
-    // FILE_FLAG_OPEN_REPARSE_POINT opens a link itself, never what it leads to; it is then
-    // refused below.
+    // FILE_FLAG_OPEN_REPARSE_POINT opens a link itself, never what it leads to; a link is then
+    // refused below, and a cloud placeholder is the lock file itself.
     const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
@@ -208,25 +244,35 @@ Try tryLock(const QString &name, qintptr *handle)
         // A program that opened the file sharing nothing (a scanner's look): for a moment.
         if (why == ERROR_SHARING_VIOLATION)
             return Try::Again;
+        // A folder synced with the cloud whose sync client is not there to answer: its reason.
+        if (scorefile::isCloudFileError(why)) {
+            SetLastError(why);
+            return Try::Failed;
+        }
         // Something is there that cannot be opened as a lock (a folder, another user's or a
         // read-only file): no copy could lock it, so none may save unlocked either. With nothing
         // there, the folder itself takes no new file, and the save could not write one.
-        if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
-            return Try::Taken;
+        // Windows refuses to open a read-only file for writing (FILE_ATTRIBUTE_READONLY).
+        if (const DWORD attributes = GetFileAttributesW(path.c_str()); attributes != INVALID_FILE_ATTRIBUTES)
+            return (attributes & FILE_ATTRIBUTE_READONLY) && !isFolderOrDevice(attributes) ? Try::ReadOnly : Try::Taken;
         const DWORD missing = GetLastError();
         if (missing != ERROR_FILE_NOT_FOUND && missing != ERROR_PATH_NOT_FOUND)
             return Try::Again; // deleted by some other program, and still held by it
         SetLastError(why);
         return Try::Failed;
     }
-    // A read-only lock file was marked so by someone: Windows refuses to open it for writing
-    // (FILE_ATTRIBUTE_READONLY), and it is refused here too, where that refusal did not come.
     BY_HANDLE_FILE_INFORMATION info;
     if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info)
-        || (info.dwFileAttributes
-            & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_READONLY))) {
+        || isFolderOrDevice(info.dwFileAttributes)
+        || ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && isNameSurrogate(h))) {
         CloseHandle(h);
         return Try::Taken;
+    }
+    // Matters only under Wine: Windows refuses to open a read-only file for writing
+    // (FILE_ATTRIBUTE_READONLY), so there the open above has failed already.
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) {
+        CloseHandle(h);
+        return Try::ReadOnly;
     }
     // A byte range lock is the handle's: another copy's LockFileEx on its own handle fails
     // with ERROR_LOCK_VIOLATION while this one holds it, and the system releases it when the
@@ -267,9 +313,10 @@ Named linkNew(const QString &, const QString &)
 
 Named renameNew(const QString &from, const QString &to)
 {
-    // Without MOVEFILE_REPLACE_EXISTING, MoveFileExW fails where the new name is taken, and
-    // MOVEFILE_WRITE_THROUGH returns only once the rename is on the disk.
-    if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), MOVEFILE_WRITE_THROUGH))
+    // Without MOVEFILE_REPLACE_EXISTING, MoveFileExW fails where the new name is taken. A
+    // scanner's look at the file just written is waited out.
+    const std::wstring source = wide(from), target = wide(to);
+    if (detail::retried([&] { return MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH); }))
         return Named::Ok;
     const DWORD why = GetLastError();
     return why == ERROR_ALREADY_EXISTS || why == ERROR_FILE_EXISTS ? Named::Taken : Named::Failed;
@@ -277,9 +324,35 @@ Named renameNew(const QString &from, const QString &to)
 
 namespace {
 
-// Gives the new file `to`'s attributes and access list, as ReplaceFileW would. ReplaceFileW
-// itself is not used: where it fails half-way it can leave the replaced file under no name at
-// all (ERROR_UNABLE_TO_MOVE_REPLACEMENT), and the score file must never go missing.
+// Whether `acl` has an entry for OWNER RIGHTS (S-1-3-4): it gives its rights to whoever owns
+// the file, so it means something else on a file another owns.
+bool namesOwnerRights(PACL acl)
+{
+    SID_IDENTIFIER_AUTHORITY creator = SECURITY_CREATOR_SID_AUTHORITY;
+    PSID ownerRights = nullptr;
+    if (!acl || !AllocateAndInitializeSid(&creator, 1, SECURITY_CREATOR_OWNER_RIGHTS_RID, 0, 0, 0, 0, 0, 0, 0,
+                                          &ownerRights))
+        return false;
+    bool found = false;
+    for (DWORD i = 0; i < acl->AceCount && !found; ++i) {
+        ACE_HEADER *ace = nullptr;
+        if (!GetAce(acl, i, reinterpret_cast<void **>(&ace)))
+            continue;
+        // Allowed and denied entries share one layout, the SID after the mask.
+        if (ace->AceType == ACCESS_ALLOWED_ACE_TYPE || ace->AceType == ACCESS_DENIED_ACE_TYPE)
+            found = EqualSid(&reinterpret_cast<ACCESS_ALLOWED_ACE *>(ace)->SidStart, ownerRights);
+    }
+    FreeSid(ownerRights);
+    return found;
+}
+
+// Gives the new file what the player set on the old `to`: its attributes, its owner where this
+// user may give it, and its own access list. ReplaceFileW keeps the access list too, and also
+// the creation time, short name, object identifier, encryption, compression and other streams,
+// which are not kept here; it lists no owner. ReplaceFileW itself is not used: where it fails half-way it can leave the replaced
+// file under no name at all (ERROR_UNABLE_TO_MOVE_REPLACEMENT), and the score file must never
+// go missing. All of it is a courtesy: where a step fails, the file has the folder's list, as
+// any new file there would, and the score is not lost over it.
 void takeOnLook(const std::wstring &from, const std::wstring &to)
 {
     const DWORD attributes = GetFileAttributesW(to.c_str());
@@ -289,18 +362,33 @@ void takeOnLook(const std::wstring &from, const std::wstring &to)
                        & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE
                           | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
     SetFileAttributesW(from.c_str(), kept ? kept : FILE_ATTRIBUTE_NORMAL);
+    PSID owner = nullptr;
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(to.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION,
+                              &owner, nullptr, &dacl, nullptr, &descriptor)
+        != ERROR_SUCCESS)
+        return;
+    // The owner: SetNamedSecurityInfoW sets it only to this user, a group this user may own
+    // files by, or anyone with the privilege to restore files; otherwise it is refused.
+    bool sameOwner = false;
+    PSID newOwner = nullptr;
+    PSECURITY_DESCRIPTOR newDescriptor = nullptr;
+    if (GetNamedSecurityInfoW(from.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &newOwner, nullptr, nullptr,
+                              nullptr, &newDescriptor)
+        == ERROR_SUCCESS) {
+        sameOwner = owner && newOwner && EqualSid(owner, newOwner);
+        LocalFree(newDescriptor);
+    }
+    if (!sameOwner && owner)
+        sameOwner = SetNamedSecurityInfoW(const_cast<wchar_t *>(from.c_str()), SE_FILE_OBJECT,
+                                          OWNER_SECURITY_INFORMATION, owner, nullptr, nullptr, nullptr)
+                    == ERROR_SUCCESS;
     // The access list as the player or an administrator set it. A protected list inherits
     // nothing, and is given as it is (PROTECTED_DACL_SECURITY_INFORMATION). Otherwise only the
     // file's own entries are given, those without INHERITED_ACE, and the inherited ones come anew
-    // from the folder (UNPROTECTED_DACL_SECURITY_INFORMATION), the same folder. This is a
-    // courtesy: where it fails, the file has the folder's list, as any new file there would,
-    // and the score is not lost over it.
-    PACL dacl = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetNamedSecurityInfoW(to.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl, nullptr,
-                              &descriptor)
-        != ERROR_SUCCESS)
-        return;
+    // from the folder (UNPROTECTED_DACL_SECURITY_INFORMATION), the same folder. Entries for the
+    // owner are not given to a file with another owner: it keeps the folder's list.
     SECURITY_DESCRIPTOR_CONTROL control = 0;
     DWORD revision = 0;
     if (GetSecurityDescriptorControl(descriptor, &control, &revision)) {
@@ -317,11 +405,12 @@ void takeOnLook(const std::wstring &from, const std::wstring &to)
                     AddAce(wanted, dacl->AclRevision, MAXDWORD, ace, ace->AceSize);
             }
         }
-        SetNamedSecurityInfoW(const_cast<wchar_t *>(from.c_str()), SE_FILE_OBJECT,
-                              DACL_SECURITY_INFORMATION
-                                  | (isProtected ? PROTECTED_DACL_SECURITY_INFORMATION
-                                                 : UNPROTECTED_DACL_SECURITY_INFORMATION),
-                              nullptr, nullptr, wanted, nullptr);
+        if (sameOwner || !namesOwnerRights(wanted))
+            SetNamedSecurityInfoW(const_cast<wchar_t *>(from.c_str()), SE_FILE_OBJECT,
+                                  DACL_SECURITY_INFORMATION
+                                      | (isProtected ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                     : UNPROTECTED_DACL_SECURITY_INFORMATION),
+                                  nullptr, nullptr, wanted, nullptr);
     }
     LocalFree(descriptor);
 }
@@ -352,53 +441,80 @@ bool replace(const QString &from, const QString &to)
         return false;
     }
     takeOnLook(source, target);
-    // One step, and on the disk when it returns (MOVEFILE_WRITE_THROUGH). A virus scanner, an
-    // indexer or a sync client that has just opened either file for a look keeps it from being
-    // renamed for a moment: tries for a few seconds, backing off, before the score is given up.
-    const QDeadlineTimer deadline(4000);
-    DWORD pause = 25;
-    for (;;) {
+    // One step. A virus scanner, an indexer or a sync client that has just opened either file
+    // for a look keeps it from being renamed for a moment (access denied, or a sharing
+    // violation): told apart from a real denial, and waited out.
+    const bool moved = detail::retried([&] {
         if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             return true;
-        const DWORD why = GetLastError();
-        if (why != ERROR_SHARING_VIOLATION && why != ERROR_ACCESS_DENIED)
-            return false;
-        if (deadline.hasExpired()) {
-            const bool held = heldByAnotherProgram(target) || heldByAnotherProgram(source);
-            SetLastError(held ? ERROR_SHARING_VIOLATION : why);
-            return false;
-        }
-        QThread::msleep(std::min<qint64>(pause, std::max<qint64>(deadline.remainingTime(), 1)));
-        pause = std::min<DWORD>(pause * 2, 500);
+        if (GetLastError() == ERROR_ACCESS_DENIED && (heldByAnotherProgram(target) || heldByAnotherProgram(source)))
+            SetLastError(ERROR_SHARING_VIOLATION);
+        return false;
+    });
+    if (!moved)
+        return false;
+    // MOVEFILE_WRITE_THROUGH promises the disk only for a move done as a copy and a delete
+    // (MoveFileExW); a rename in one folder is none. The file is flushed once more under its new
+    // name: FlushFileBuffers writes "all buffered information for a specified file", its
+    // metadata included. A courtesy: the file is whole under its name either way.
+    const KeepError keep;
+    const HANDLE h = CreateFileW(target.c_str(), GENERIC_WRITE, shareAll, nullptr, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h != INVALID_HANDLE_VALUE) {
+        FlushFileBuffers(h);
+        CloseHandle(h);
     }
+    return true;
 }
 
 void removeMade(const QString &name)
 {
     const KeepError keep;
-    DeleteFileW(wide(name).c_str());
+    const std::wstring path = wide(name);
+    // A scanner's look at a file just written is waited out (DeleteFileW: a sharing violation
+    // while it is open without FILE_SHARE_DELETE).
+    detail::retried([&] { return DeleteFileW(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND; });
 }
 
-void removeLeftovers(const QString &folder, const std::function<bool(QStringView)> &matches)
+QStringList leftovers(const QString &folder, const std::function<bool(QStringView)> &matches)
 {
     // Whoever made them: a leftover of the game's own form is only ever removed while this
     // copy holds the lock, and no copy writes one without holding it, so every such file is
     // what a killed save left. Files on FAT and exFAT have no owner to ask, and those an
     // elevated run made belong to the Administrators group, not to the player.
-    std::wstring base = wide(folder);
-    if (!base.empty() && base.back() != L'\\')
-        base += L'\\';
+    QStringList found;
+    const QString base = fullPath(folder);
     WIN32_FIND_DATAW entry;
-    const HANDLE search = FindFirstFileW((base + L'*').c_str(), &entry);
+    const HANDLE search = FindFirstFileW(longForm(base + QStringLiteral("\\*")).c_str(), &entry);
     if (search == INVALID_HANDLE_VALUE)
-        return;
+        return found;
     do {
-        // Regular files only: a folder, a link or a junction of such a name stays.
-        const DWORD kept = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE | FILE_ATTRIBUTE_REPARSE_POINT;
-        if (!(entry.dwFileAttributes & kept) && matches(QString::fromWCharArray(entry.cFileName)))
-            DeleteFileW((base + entry.cFileName).c_str());
+        // Regular files only: a folder, a link or a junction of such a name stays. A cloud
+        // placeholder is a file like any other (dwReserved0 holds the tag of a reparse point).
+        const QString name = QString::fromWCharArray(entry.cFileName);
+        if (!isFolderOrDevice(entry.dwFileAttributes) && !isNameSurrogate(entry.dwFileAttributes, entry.dwReserved0)
+            && matches(name))
+            found << base + u'\\' + name;
     } while (FindNextFileW(search, &entry));
     FindClose(search);
+    return found;
 }
+
+void removeLeftovers(const QStringList &names)
+{
+    for (const QString &name : names)
+        DeleteFileW(longForm(name).c_str());
+}
+
+namespace detail {
+
+// A program that holds the file open (a scanner, an indexer, a sync client) for a moment.
+bool isBriefHold()
+{
+    const DWORD error = GetLastError();
+    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+}
+
+} // namespace detail
 
 } // namespace platformfile

@@ -7,6 +7,7 @@
 #include "scores/platformfile.h"
 #include "scores/scorefile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,6 +16,8 @@
 #include <memory>
 
 #ifdef Q_OS_WIN
+#include <chrono>
+#include <thread>
 #include <windows.h>
 // after windows.h
 #include <aclapi.h>
@@ -130,14 +133,19 @@ private slots:
     void noSaveWithoutTheLock();
     void readOnlyScoreFileIsKeptAsItIs_data();
     void readOnlyScoreFileIsKeptAsItIs();
+    void markedReadOnlyWhileSavingIsToldAsReadOnly();
     void malformedOriginalIsKeptAsBackup();
     void backupCopyIsWholeOrNone_data();
     void backupCopyIsWholeOrNone();
     void everyBackupNameTakenIsSaidInWords();
     void savesInAFolderPastTheOldPathLimit();
     void onlyTheGamesOwnLeftoversAreCleared();
+    void aReplaceCutShortIsFinishedByTheNextSave_data();
+    void aReplaceCutShortIsFinishedByTheNextSave();
 #ifdef Q_OS_WIN
     void saveKeepsTheFilesAttributesAndAccessList();
+    void aBriefHoldIsWaitedOut_data();
+    void aBriefHoldIsWaitedOut();
 #endif
 
 private:
@@ -279,12 +287,16 @@ void TestSaveFaults::noSaveWithoutTheLock()
     const scorefile::Written written = saveTable(otherTable());
     if (taker == "read-only file")
         setReadOnly(scorefile::lockName, false);
-    QCOMPARE(written.fault.kind, scorefile::Fault::Kind::LockTaken);
+    // A read-only lock file is told as read-only: renaming it is not what the player needs.
+    const bool readOnly = taker == "read-only file";
+    QCOMPARE(written.fault.kind, readOnly ? scorefile::Fault::Kind::LockReadOnly : scorefile::Fault::Kind::LockTaken);
     QVERIFY(!written.changed);
     QCOMPARE(readAll(scorefile::fileName), linuxBytes());
     const QString message = gameEndMessageOf(written);
-    for (const QString &said : {scorefile::lockName, QStringLiteral("今回の得点は記録されていません。"),
-                                QStringLiteral("名前を変えると、得点を記録できるようになります。")})
+    for (const QString &said :
+         {scorefile::lockName, QStringLiteral("今回の得点は記録されていません。"),
+          readOnly ? QStringLiteral("読み取り専用を外すと、得点を記録できるようになります。")
+                   : QStringLiteral("名前を変えると、得点を記録できるようになります。")})
         QVERIFY2(message.contains(said), qPrintable(message));
     QVERIFY2(!message.contains(QStringLiteral("名前の入力中に")), qPrintable(message));
     if (taker != "folder")
@@ -326,6 +338,25 @@ void TestSaveFaults::readOnlyScoreFileIsKeptAsItIs()
     end.read = end.written.read = written.read;
     end.written.fault = written.fault;
     QCOMPARE(scorefile::gameEndMessage(end).isEmpty(), !isMalformed);
+}
+
+// Marked read-only after the save read it under the lock, as a player or a sync client may:
+// told as read-only (Windows would refuse the replace with "access denied", which the player
+// would read as "no permission"), and the file stays as it was.
+void TestSaveFaults::markedReadOnlyWhileSavingIsToldAsReadOnly()
+{
+    writeFile(scorefile::fileName, linuxBytes());
+    bool marked = false;
+    const scorefile::Written written = WriteScoreFile([&marked](ScoreTable &table) {
+        marked = setReadOnly(scorefile::fileName, true);
+        table = otherTable();
+    });
+    QVERIFY(marked);
+    QCOMPARE(written.fault.kind, scorefile::Fault::Kind::ReadOnly);
+    QCOMPARE(readAll(scorefile::fileName), linuxBytes());
+    QCOMPARE(entries(), QStringList{scorefile::fileName});
+    const QString message = gameEndMessageOf(written);
+    QVERIFY2(message.contains(QStringLiteral("読み取り専用になっているため")), qPrintable(message));
 }
 
 void TestSaveFaults::malformedOriginalIsKeptAsBackup()
@@ -427,6 +458,8 @@ void TestSaveFaults::savesInAFolderPastTheOldPathLimit()
 
     const QByteArray original("no score file\r\n");
     writeFile(scorefile::fileName, original);
+    // The folder alone is under the limit, a leftover's name in it past it: cleared all the same.
+    writeFile(scorefile::fileName + QStringLiteral(".dreb-game-save-Deep01.tmp"), "half a save");
     const scorefile::Written written = saveTable(otherTable());
     QVERIFY2(!written.fault.failed(), qPrintable(QStringLiteral("error %1").arg(written.fault.error.code)));
     QCOMPARE(readAll(scorefile::backupName), original);
@@ -450,6 +483,7 @@ void TestSaveFaults::onlyTheGamesOwnLeftoversAreCleared()
     writeFile(leftover, "half a save");
     for (const QString &name : players)
         writeFile(name, "the player's");
+    writeFile(scorefile::fileName, linuxBytes()); // leftovers go only beside a score file
     QCOMPARE(saveTable(otherTable()).fault.kind, scorefile::Fault::Kind::None);
     QVERIFY(!QFile::exists(leftover));
 #ifdef Q_OS_WIN
@@ -457,6 +491,89 @@ void TestSaveFaults::onlyTheGamesOwnLeftoversAreCleared()
 #endif
     for (const QString &name : players)
         QCOMPARE(readAll(name), QByteArray("the player's"));
+}
+
+namespace {
+
+ScoreTable tableOf(const QString &name, qint32 score)
+{
+    ScoreTable t;
+    t.names[1][1] = name;
+    t.scores[1][1] = score;
+    return t;
+}
+
+} // namespace
+
+void TestSaveFaults::aReplaceCutShortIsFinishedByTheNextSave_data()
+{
+    QTest::addColumn<QByteArrayList>("leftovers"); // oldest first
+    QTest::addColumn<bool>("fileThere");
+    QTest::addColumn<int>("taken"); // the leftover that becomes the score file, or -1
+
+    const QByteArray first = scorefile::toBytes(tableOf(QStringLiteral("前の人"), 100));
+    const QByteArray second = scorefile::toBytes(tableOf(QStringLiteral("後の人"), 200));
+    const QByteArray half = second.left(second.size() / 2);
+    QTest::newRow("no score file, the new one whole beside it") << QByteArrayList{first} << false << 0;
+    QTest::newRow("no score file, two whole: the newest") << QByteArrayList{first, second} << false << 1;
+    QTest::newRow("no score file, the newest cut short: the whole one") << QByteArrayList{first, half} << false << 0;
+    QTest::newRow("no score file, half a save only") << QByteArrayList{half} << false << -1;
+    QTest::newRow("no score file, a backup's copy only") << QByteArrayList{malformed} << false << -1;
+    QTest::newRow("a score file beside a whole one: the file stays") << QByteArrayList{second} << true << -1;
+}
+
+// On FAT and exFAT (most USB sticks) Windows replaces a file by a delete and a rename; a stick
+// pulled between the two leaves no score file and the whole new one under a name of the save's
+// own. The next save finishes that replace before anything else, rather than clear the only
+// copy of every score and start a table of one.
+void TestSaveFaults::aReplaceCutShortIsFinishedByTheNextSave()
+{
+    QFETCH(QByteArrayList, leftovers);
+    QFETCH(bool, fileThere);
+    QFETCH(int, taken);
+
+    if (fileThere)
+        writeFile(scorefile::fileName, linuxBytes());
+    QStringList names;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (qsizetype i = 0; i < leftovers.size(); ++i) {
+        names << scorefile::fileName + QStringLiteral(".dreb-game-save-Cut00%1.tmp").arg(i);
+        writeFile(names.last(), leftovers[i]);
+        QFile file(names.last());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(now.addSecs(-100 + 10 * i), QFileDevice::FileModificationTime));
+    }
+
+    ScoreTable seen;
+    const auto save = [&seen] {
+        return WriteScoreFile([&seen](ScoreTable &table) {
+            seen = table;
+            table.names[2][1] = QStringLiteral("今回の人");
+            table.scores[2][1] = 50;
+        });
+    };
+    const scorefile::Written written = save();
+    QCOMPARE(written.fault.kind, scorefile::Fault::Kind::None);
+    ScoreTable expected;
+    if (taken >= 0)
+        expected = scorefile::fromBytes(leftovers[taken]).table;
+    else if (fileThere)
+        expected = scorefile::fromBytes(linuxBytes()).table;
+    QCOMPARE(seen, expected);
+    expected.names[2][1] = QStringLiteral("今回の人");
+    expected.scores[2][1] = 50;
+    QCOMPARE(ReadScoreFile().table, expected);
+
+    // Leftovers go only beside a score file: without one, a leftover may be all there is.
+    QStringList left = entries();
+    left.sort();
+    QStringList kept{scorefile::fileName};
+    if (taken < 0 && !fileThere)
+        kept << names;
+    kept.sort();
+    QCOMPARE(left, kept);
+    QCOMPARE(save().fault.kind, scorefile::Fault::Kind::None);
+    QCOMPARE(entries(), QStringList{scorefile::fileName});
 }
 
 #ifdef Q_OS_WIN
@@ -509,6 +626,35 @@ void TestSaveFaults::saveKeepsTheFilesAttributesAndAccessList()
     if (set != ERROR_SUCCESS)
         QSKIP("this system keeps no access list of a file's own");
     QCOMPARE(accessListOf(scorefile::fileName), before);
+}
+#endif
+
+#ifdef Q_OS_WIN
+void TestSaveFaults::aBriefHoldIsWaitedOut_data()
+{
+    QTest::addColumn<DWORD>("share");
+    QTest::newRow("a program that shares nothing: the read waits") << DWORD(0);
+    QTest::newRow("a program that lets others read: the replace waits") << DWORD(FILE_SHARE_READ);
+}
+
+// A virus scanner or an indexer opens a file just written for a look, for a moment. Every step
+// of the save waits it out, within the save's time for such holds, and the score goes in.
+void TestSaveFaults::aBriefHoldIsWaitedOut()
+{
+    QFETCH(DWORD, share);
+    writeFile(scorefile::fileName, linuxBytes());
+    auto held = std::make_unique<HeldOpen>(QDir::current().absoluteFilePath(scorefile::fileName), GENERIC_READ, share);
+    QVERIFY(held->isOpen());
+    std::thread letGo([&held] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        held.reset();
+    });
+    const scorefile::Written written = saveTable(otherTable());
+    letGo.join();
+    QCOMPARE(written.read.fault.kind, scorefile::Fault::Kind::None);
+    QCOMPARE(written.fault.kind, scorefile::Fault::Kind::None);
+    QCOMPARE(ReadScoreFile().table, otherTable());
+    QCOMPARE(entries(), QStringList{scorefile::fileName});
 }
 #endif
 

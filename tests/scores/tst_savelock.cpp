@@ -7,11 +7,17 @@
 #include "scores/ranking.h"
 #include "scores/scorefile.h"
 
+#include "scores/windowwait.h"
+
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDir>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QWidget>
 
 #include <atomic>
 #include <memory>
@@ -48,13 +54,22 @@ public:
         }
         return QString();
     }
-    // Gives the name and waits for the save to end: what it printed.
-    QString finish(const QString &name)
+    // Gives the name, and goes on at once.
+    void give(const QString &name)
     {
         m_process.write(name.toUtf8() + '\n');
         m_process.closeWriteChannel();
+    }
+    // Waits for the save to end: what it printed.
+    QString end()
+    {
         m_process.waitForFinished(60000);
         return QString::fromUtf8(m_said + m_process.readAllStandardOutput());
+    }
+    QString finish(const QString &name)
+    {
+        give(name);
+        return end();
     }
     void kill()
     {
@@ -117,6 +132,7 @@ private slots:
 
     void aSaveWaitsForAnotherCopyThenGoesInAfterIt();
     void aCopyKilledWhileSavingHoldsUpNoOther();
+    void aSaveOnTheWindowsThreadKeepsTheWindowAnswering();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -170,5 +186,41 @@ void TestSaveLock::aCopyKilledWhileSavingHoldsUpNoOther()
     QCOMPARE(normalNames(), (QStringList{QStringLiteral("次の人"), QString(), QString(), QString(), QString()}));
 }
 
-QTEST_GUILESS_MAIN(TestSaveLock)
+// A game's save runs on the window's thread, and may wait seconds for another copy's lock.
+// The window goes on answering all the while (its timers run: the system sees it read its
+// messages, and does not call it not responding) and shows the wait cursor. Here the other copy
+// lets go only once the window has answered: a window that slept in the wait never would, and
+// its save would give up.
+void TestSaveLock::aSaveOnTheWindowsThreadKeepsTheWindowAnswering()
+{
+    Holder first(300);
+    const QString notHolding = first.waitUntilHolding();
+    QVERIFY2(notHolding.isEmpty(), qPrintable(notHolding));
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    bool answered = false;
+    bool waitCursor = false;
+    QTimer::singleShot(scorefile::savingShownAfterMs + 250, &window, [&] {
+        answered = true;
+        waitCursor = QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+        first.give(QStringLiteral("先の人"));
+    });
+    const scorefile::Written written = WriteScoreFile([](ScoreTable &table) {
+        if (ranking::qualifies(table, 1, 200))
+            ranking::insert(table, 1, QStringLiteral("後の人"), 200);
+    });
+    QVERIFY2(answered, "the window's thread did not answer while its save waited");
+    QVERIFY2(waitCursor, "no wait cursor while the save waited");
+    QCOMPARE(written.fault.kind, scorefile::Fault::Kind::None);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    const QString said = first.end();
+    QVERIFY2(said.contains("saved"), qPrintable(said));
+    QCOMPARE(normalNames(), (QStringList{QStringLiteral("先の人"), QStringLiteral("後の人"), QString(), QString(),
+                                         QString()}));
+}
+
+QTEST_MAIN(TestSaveLock)
 #include "tst_savelock.moc"

@@ -621,6 +621,7 @@ void TestScoreFile::leftoversOfKilledSavesAreCleared()
             QSKIP("only root can give a file to another user");
         QCOMPARE(::chown(QFile::encodeName(name).constData(), 65534, 65534), 0);
     }
+    writeFile(fileName, scorefile::toBytes(ScoreTable())); // leftovers go only beside a score file
     QCOMPARE(saveTable(sampleTable()).fault.kind, Kind::None);
     struct stat st;
     QCOMPARE(::lstat(QFile::encodeName(name).constData(), &st) != 0, removed);
@@ -690,7 +691,7 @@ void TestScoreFile::messagesHaveNoEnglish()
 {
     QList<scorefile::Fault> faults;
     for (Kind kind : {Kind::None, Kind::NotAFile, Kind::CannotRead, Kind::Malformed, Kind::CannotKeepOriginal,
-                      Kind::CannotWrite, Kind::ReadOnly, Kind::Busy, Kind::LockTaken})
+                      Kind::CannotWrite, Kind::ReadOnly, Kind::Busy, Kind::LockTaken, Kind::LockReadOnly})
         for (int error : {0, EACCES, EROFS, ENOSPC, EDQUOT, EFBIG, EISDIR, ETXTBSY, EIO})
             faults.append({kind, SystemError::posix(error), QStringLiteral("3 行目に得点の数字がありません")});
     QStringList messages;

@@ -19,6 +19,7 @@ private slots:
     void causesHaveTheirOwnSentence();
     void theRestGiveTheirNumber();
     void noEnglishForAnyCode();
+    void everyCloudFileErrorIsToldAsTheSyncClients();
     void gameMessagesUseTheTableOnWindows();
 };
 
@@ -47,6 +48,10 @@ void TestWinErrors::causesHaveTheirOwnSentence_data()
     QTest::newRow("invalid name") << 123u << QStringLiteral("bad name") << QStringLiteral("使えない文字");
     QTest::newRow("file too large") << 223u << QStringLiteral("too large") << QStringLiteral("上限");
     QTest::newRow("a folder of that name") << 267u << QStringLiteral("folder") << QStringLiteral("フォルダー");
+    QTest::newRow("cloud: sync client not running") << 362u << QStringLiteral("cloud cut off") << QStringLiteral("同期アプリ");
+    QTest::newRow("cloud: network unavailable") << 388u << QStringLiteral("cloud cut off") << QStringLiteral("インターネット");
+    QTest::newRow("cloud: sync client ended") << 404u << QStringLiteral("cloud cut off") << QStringLiteral("同期アプリ");
+    QTest::newRow("cloud: in use by the sync client") << 391u << QStringLiteral("cloud busy") << QStringLiteral("しばらくしてから");
     QTest::newRow("no code") << 0u << QStringLiteral("unknown") << QStringLiteral("原因の分からない");
 }
 
@@ -89,6 +94,25 @@ void TestWinErrors::noEnglishForAnyCode()
         if (sentence.contains(latin))
             QFAIL(qPrintable(QStringLiteral("%1: %2").arg(code).arg(sentence)));
     }
+}
+
+void TestWinErrors::everyCloudFileErrorIsToldAsTheSyncClients()
+{
+    // A folder synced with the cloud (Windows' Desktop and Documents by default): whatever its
+    // sync client answers, the player reads that the sync client is the cause, never an
+    // unexpected error. Its neighbours in winerror.h are not cloud errors.
+    for (quint32 code = 358; code <= 475; ++code) {
+        const QString sentence = scorefile::windowsReasonFor(code);
+        const bool cloud = scorefile::isCloudFileError(code);
+        QVERIFY2(sentence.contains(QStringLiteral("同期アプリ")) == cloud,
+                 qPrintable(QStringLiteral("%1: %2").arg(code).arg(sentence)));
+        if (cloud)
+            QVERIFY2(!sentence.contains(QStringLiteral("予期しない")), qPrintable(sentence));
+    }
+    for (quint32 code : {358u, 362u, 383u, 386u, 398u, 404u, 426u, 434u, 475u})
+        QVERIFY2(scorefile::isCloudFileError(code), qPrintable(QString::number(code)));
+    for (quint32 code : {359u, 367u, 376u, 384u, 385u, 399u, 405u})
+        QVERIFY2(!scorefile::isCloudFileError(code), qPrintable(QString::number(code)));
 }
 
 void TestWinErrors::gameMessagesUseTheTableOnWindows()

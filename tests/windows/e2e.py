@@ -20,6 +20,7 @@ Wine printed.
 Usage: e2e.py SETUP.exe XSHOT SCOREBYTES OUT WINEPREFIX"""
 import os
 import re
+import shutil
 import struct
 import subprocess
 import sys
@@ -41,6 +42,8 @@ SCORE_FILE = "Dreb-得点.DAT"
 LOCK_FILE = SCORE_FILE + ".dreb-game-lock"
 NAME = "山田太郎"
 SEED = -100000  # below any score a game left alone reaches, so the name is always asked
+# Written by every install into the program's folder: the install's own mark on it.
+MARKER = "dreb-game-install.txt"
 UNINSTALL_KEY = r"Software\Microsoft\Windows\CurrentVersion\Uninstall\DrebGame"
 ENV = dict(os.environ, WINEPREFIX=prefix, WINEDEBUG="fixme-all",
            # No prompts for .NET or a browser engine; no menu entries on the Linux desktop.
@@ -121,7 +124,8 @@ def check_program(path):
     assert struct.unpack_from("<H", data, optional + 68)[0] == 2, "not a GUI program: a console would open"
     version = "ProductVersion\0".encode("utf-16-le")
     assert version in data, "no version resource"
-    for needle in (b"PerMonitorV2", b"Microsoft.Windows.Common-Controls", b"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"):
+    for needle in (b"PerMonitorV2", b"Microsoft.Windows.Common-Controls", b"{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",
+                   b"<longPathAware xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">true</longPathAware>"):
         assert needle in data, "the manifest lacks %r" % needle
     # The resource types (the top level of objdump's resource tree): icons, their group, the
     # version and the manifest.
@@ -275,13 +279,13 @@ assert target == program, target
 assert strings.get("workdir") == data_dir, strings
 assert strings.get("icon") == program, strings
 
-# The installed files are the zip's, and the uninstaller.
+# The installed files are the zip's, the uninstaller, and the install's own mark.
 zip_path = setup.replace("-setup.exe", ".zip")
 with zipfile.ZipFile(zip_path) as z:
     zipped = sorted(n.split("/", 1)[1] for n in z.namelist() if not n.endswith("/"))
 installed = sorted(os.path.relpath(os.path.join(d, f), unix(install_dir)).replace(os.sep, "/")
                    for d, _, files in os.walk(unix(install_dir)) for f in files)
-assert installed == sorted(zipped + ["uninstall.exe"]), (installed, zipped)
+assert installed == sorted(zipped + ["uninstall.exe", MARKER]), (installed, zipped)
 check_program(unix(program))
 assert sorted(os.listdir(unix(data_dir))) == ["Dreb-HLP.TXT"], os.listdir(unix(data_dir))
 assert open(unix(data_dir) + "/Dreb-HLP.TXT", "rb").read() == SHIPPED
@@ -377,16 +381,21 @@ settle()
 kept = open(score_path, "rb").read()
 
 # 3. Installs over it: the score file stays as it is; a rules text as an earlier version
-# shipped it is brought up to date, an edited one stays. The names the update writes its new
-# text under first are taken, by a file of the player's and by a link to a file outside:
-# both stay as they are, and the text still comes through another name of that form.
+# shipped it is brought up to date, an edited one stays. Beside it: a file of the player's and
+# a link to a file outside, under the names an earlier version wrote its new text under (both
+# stay as they are), and a file of the update's temporary form that a run cut short left
+# (cleared).
 rules_path = os.path.join(unix(data_dir), "Dreb-HLP.TXT")
 with open(rules_path, "wb") as f:
     f.write(FIRST_RELEASE)
-taken_file, taken_link = rules_path + ".new", rules_path + ".new-2"
+taken_file = rules_path + ".new"
+taken_link = rules_path + ".new-2"
+cut_short = rules_path + ".DREB-GAME-UPDATE-cut001.TMP"
 link_target = os.path.join(prefix, "drive_c", "outside.txt")
 with open(taken_file, "wb") as f:
     f.write(b"the player's own\r\n")
+with open(cut_short, "wb") as f:
+    f.write(FIRST_RELEASE[:10])
 with open(link_target, "wb") as f:
     f.write(b"not the game's\r\n")
 os.symlink(link_target, taken_link)
@@ -401,12 +410,13 @@ assert os.path.islink(taken_link) and os.readlink(taken_link) == link_target, "t
 assert os.path.isfile(link_target) and open(link_target, "rb").read() == b"not the game's\r\n", \
     "the update wrote through a link"
 left = sorted(os.listdir(unix(data_dir)))
-assert left == sorted(["Dreb-HLP.TXT", SCORE_FILE, LOCK_FILE, "Dreb-HLP.TXT.new", "Dreb-HLP.TXT.new-2"]), left
+assert left == sorted(["Dreb-HLP.TXT", SCORE_FILE, LOCK_FILE, os.path.basename(taken_file),
+                       os.path.basename(taken_link)]), left
 os.remove(taken_file)
 os.remove(taken_link)
 os.remove(link_target)
-step("installed over it: score file kept, shipped rules text replaced; a file and a link under the names of its"
-     " temporary file untouched")
+step("installed over it: score file kept, shipped rules text replaced; a file of the player's and a link beside it"
+     " untouched, a temporary file an earlier update left cleared")
 
 # Asked into another folder, the reinstall goes where the game is: a second copy would leave
 # the first where no uninstaller looks for it again.
@@ -449,7 +459,7 @@ wine(setup, "/S", r"/D=C:\Mine")
 own = r"C:\Mine\Dreb Game"
 entry = registry_key(UNINSTALL_KEY)
 assert entry["InstallLocation"] == own, entry
-assert sorted(contents(unix(own))) == sorted(zipped + ["uninstall.exe"]), sorted(contents(unix(own)))
+assert sorted(contents(unix(own))) == sorted(zipped + ["uninstall.exe", MARKER]), sorted(contents(unix(own)))
 beside = {name: data for name, data in contents(mine).items() if not name.startswith("Dreb Game/")}
 assert beside == players, "the install changed the player's files"
 uninstaller, option = re.fullmatch(r'"([^"]+)" (/S)', entry["QuietUninstallString"]).groups()
@@ -471,6 +481,36 @@ assert contents(mine) == players, "a refused install changed the player's folder
 assert registry_key(UNINSTALL_KEY) is None, "a refused install left an uninstall entry"
 step("into C:\\Mine holding README.txt, LICENSE.txt, Dreb-HLP.TXT: installed in %s and uninstalled, the player's"
      " files kept; with that folder the player's too: refused (status 3)" % own)
+
+# Into a folder where the zip was unpacked beside another program: it holds a dreb-game.exe
+# and an uninstall.exe, but the uninstall entry does not name it and it has no mark of an
+# install. Neither file is run or written over; the game goes into a folder of its own there.
+other = unix(r"C:\Other")
+os.makedirs(other)
+for name in ("dreb-game.exe", "uninstall.exe"):
+    with open(os.path.join(other, name), "wb") as f:
+        f.write(("another program's %s\r\n" % name).encode())
+players = contents(other)
+wine(setup, "/S", r"/D=C:\Other")
+entry = registry_key(UNINSTALL_KEY)
+assert entry["InstallLocation"] == r"C:\Other\Dreb Game", entry
+beside = {name: data for name, data in contents(other).items() if not name.startswith("Dreb Game/")}
+assert beside == players, "the install ran or wrote over another program's files"
+
+# An uninstaller copied out of the install and run from another folder takes away what is
+# there, but not the shortcut nor the entry, which name the install.
+stale = unix(r"C:\Stale")
+os.makedirs(stale)
+shutil.copy(os.path.join(unix(entry["InstallLocation"]), "uninstall.exe"), stale)
+wine(r"C:\Stale\uninstall.exe", "/S")
+assert registry_key(UNINSTALL_KEY) == entry, "an uninstaller from another folder took the entry away"
+assert os.path.exists(shortcut), "an uninstaller from another folder took the shortcut away"
+uninstaller, option = re.fullmatch(r'"([^"]+)" (/S)', entry["QuietUninstallString"]).groups()
+wine(uninstaller, option)
+assert registry_key(UNINSTALL_KEY) is None and not os.path.exists(shortcut), "the install's own uninstaller left it"
+assert contents(other) == players, "after the uninstall: %r" % sorted(os.listdir(other))
+step("into C:\\Other holding another program's dreb-game.exe and uninstall.exe: neither run nor written over;"
+     " an uninstaller run from another folder left the shortcut and the entry")
 
 # 5. The zip, unpacked where the player cannot write, with a score file copied there: the
 # game plays, the save fails with the game's own message, and nothing there changes.
