@@ -21,10 +21,10 @@
   if (navigator.keyboard && navigator.keyboard.getLayoutMap)
     navigator.keyboard.getLayoutMap().then((map) => { layout = map; }, () => {});
 
-  // A key the game's own windows receive: not one typed into the page's box or a field.
+  // A key the game's own windows receive (Qt's canvas has the keyboard), not one typed into
+  // the page's name box or its buttons.
   function forGame(e) {
-    const t = e.target;
-    return t instanceof Element && !t.closest('input, textarea, select, dialog, [contenteditable]');
+    return typeof HTMLCanvasElement !== 'undefined' && e.target instanceof HTMLCanvasElement;
   }
   // The letter or digit of the key pressed.
   function letterOf(e) {
