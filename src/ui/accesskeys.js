@@ -35,12 +35,13 @@
     return e.shiftKey ? base.toUpperCase() : base.toLowerCase();
   }
   function onKey(e) {
-    if (resent.has(e) || !e.altKey || e.ctrlKey || e.metaKey || !forGame(e)) return;
+    if (resent.has(e) || !forGame(e)) return;
+    // (An Alt let go no longer holds Alt down.)
     if (e.key === 'Alt') {
       e.preventDefault();
       return;
     }
-    if (/^[a-z0-9]$/i.test(e.key)) return;
+    if (!e.altKey || e.ctrlKey || e.metaKey || /^[a-z0-9]$/i.test(e.key)) return;
     const letter = letterOf(e);
     if (!letter) return;
     e.stopImmediatePropagation();
