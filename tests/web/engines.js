@@ -268,7 +268,9 @@ const TAP = `<script>(function () {
 
 function tappedPage(folder) {
   const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'dreb-webkit-page-'));
-  fs.cpSync(folder, copy, { recursive: true });
+  // The page alone: not the tests' screenshots kept beside it, nor the bench's floor.
+  fs.cpSync(folder, copy, { recursive: true,
+    filter: (f) => !/^(e2e|page-test|floor)(\/|$)/.test(path.relative(folder, f)) });
   const index = path.join(copy, 'index.html');
   const was = fs.readFileSync(index, 'utf8');
   const html = /<head[^>]*>/i.test(was) ? was.replace(/<head[^>]*>/i, (h) => h + TAP) : TAP + was;
