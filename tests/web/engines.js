@@ -128,20 +128,14 @@ class PuppeteerTab {
     await chooser.accept([file]);
   }
 
-  // What a click on selector downloads, read from the disk.
+  // What a click on selector downloads, read from the disk. Chromium is told where to put it;
+  // Firefox has no such call over BiDi and saves into the profile's folder (its preferences).
   async download(selector, name, folder) {
+    if (!this.cdp) return downloaded(this, this.downloads, selector, name, folder);
     fs.rmSync(folder, { recursive: true, force: true });
     fs.mkdirSync(folder, { recursive: true });
-    let landed = folder;
-    if (this.cdp) await this.cdp.send('Page.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
-    else { landed = this.downloads; fs.rmSync(path.join(landed, name), { force: true }); }
-    await this.page.click(selector);
-    const file = path.join(landed, name);
-    for (let i = 0; i < 200 && !(fs.existsSync(file) && !fs.existsSync(`${file}.part`)); i++)
-      await new Promise((r) => setTimeout(r, 50));
-    if (!fs.existsSync(file)) throw new Error(`no copy saved: ${fs.readdirSync(landed).join(', ')}`);
-    if (landed !== folder) fs.copyFileSync(file, path.join(folder, name));
-    return fs.readFileSync(file);
+    await this.cdp.send('Page.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+    return downloaded(this, folder, selector, name, folder);
   }
 
   async setOffline(offline) { await this.page.setOfflineMode(offline); }
@@ -373,8 +367,8 @@ class WebKitTab {
     await this.run(async (d) => (await d.findElement(By.css('input[type=file]'))).sendKeys(file));
     return 'the file given to the page\'s file input (WebDriver opens no picker)';
   }
-  async download() {
-    throw new Skip('MiniBrowser under WebKitWebDriver is given no folder for downloads');
+  async download(selector, name, folder) {
+    return downloaded(this, this.context.browser.downloads, selector, name, folder);
   }
   async setOffline() { throw new Skip('classic WebDriver has no network conditions'); }
   async keepFocus() {}
@@ -446,7 +440,13 @@ class WebKitContext {
 }
 
 class WebKitBrowser {
-  constructor(driverProcess, port, done) { this.engine = 'webkit'; this.driverProcess = driverProcess; this.port = port; this.done = done; }
+  constructor(driverProcess, port, downloads, done) {
+    this.engine = 'webkit';
+    this.driverProcess = driverProcess;
+    this.port = port;
+    this.downloads = downloads;
+    this.done = done;
+  }
   // Each context is a session of its own: a new MiniBrowser, with nothing kept from another.
   async newContext() {
     const { WebDriver, Capabilities } = require('selenium-webdriver');
@@ -460,20 +460,41 @@ class WebKitBrowser {
   async close() { this.driverProcess.kill(); this.done(); }
 }
 
-async function launchWebKit() {
+async function launchWebKit(userDataDir) {
   const x = await startXvfb();
   const port = await freePort();
+  // MiniBrowser saves a download without asking, into the user's download folder: here the
+  // profile's, named in a configuration of its own.
+  const downloads = path.join(userDataDir, 'downloads');
+  fs.mkdirSync(downloads, { recursive: true });
+  fs.mkdirSync(path.join(userDataDir, 'config'), { recursive: true });
+  fs.writeFileSync(path.join(userDataDir, 'config', 'user-dirs.dirs'), `XDG_DOWNLOAD_DIR="${downloads}"\n`);
   const driver = spawn('WebKitWebDriver', [`--port=${port}`], {
-    stdio: ['ignore', 'ignore', 'inherit'], env: { ...process.env, DISPLAY: x.display },
+    stdio: ['ignore', 'ignore', 'inherit'],
+    env: { ...process.env, DISPLAY: x.display, XDG_CONFIG_HOME: path.join(userDataDir, 'config') },
   });
   for (let i = 0; i < 100; i++) {
     const up = await new Promise((r) => { const s = net.connect(port, '127.0.0.1', () => { s.end(); r(true); }); s.on('error', () => r(false)); });
-    if (up) return new WebKitBrowser(driver, port, x.stop);
+    if (up) return new WebKitBrowser(driver, port, downloads, x.stop);
     await new Promise((r) => setTimeout(r, 100));
   }
   driver.kill();
   x.stop();
   throw new Error('WebKitWebDriver did not start');
+}
+
+// The file a click on selector saves into the browser's download folder (landed), read once
+// whole (a browser writes beside it until it is done) and copied into folder.
+async function downloaded(tab, landed, selector, name, folder) {
+  fs.mkdirSync(folder, { recursive: true });
+  const file = path.join(landed, name);
+  fs.rmSync(file, { force: true });
+  await tab.clickOn(selector);
+  const busy = () => fs.readdirSync(landed).some((f) => /\.(part|wkdownload)$|^\.goutputstream/.test(f));
+  for (let i = 0; i < 200 && !(fs.existsSync(file) && !busy()); i++) await new Promise((r) => setTimeout(r, 50));
+  if (!fs.existsSync(file)) throw new Error(`no copy saved: ${fs.readdirSync(landed).join(', ')}`);
+  if (landed !== folder) fs.copyFileSync(file, path.join(folder, name));
+  return fs.readFileSync(file);
 }
 
 // A key event made by the page's own script, on the element with the keyboard.
@@ -495,7 +516,7 @@ async function launch(engine, userDataDir) {
     return b;
   }
   if (engine === 'firefox') return launchFirefox(userDataDir);
-  if (engine === 'webkit') return launchWebKit();
+  if (engine === 'webkit') return launchWebKit(userDataDir);
   throw new Error(`no engine ${engine}: one of ${ENGINES.join(', ')}`);
 }
 
