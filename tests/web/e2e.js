@@ -13,7 +13,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { ENGINES, Skip, launch, pageFor } = require('./engines.js');
+const { ENGINES, Skip, cutNetwork, launch, pageFor } = require('./engines.js');
 const { serve } = require('../../tools/web/serve.js');
 
 const [engine, pageFolder, out, runsArg] = process.argv.slice(2);
@@ -199,7 +199,7 @@ async function rankingShows(p, names, what) {
   return ranking;
 }
 
-async function playOnce(browser, url, run) {
+async function playOnce(browser, server, url, run) {
   const shots = path.join(out, runs > 1 ? `run${run}` : '.');
   fs.mkdirSync(shots, { recursive: true });
   const context = await browser.newContext();
@@ -436,7 +436,8 @@ async function playOnce(browser, url, run) {
     await p.hidden('ランキング表示', 'the ranking after the file was taken in again closed');
     await tab.waitFor(() => navigator.serviceWorker.controller
       && navigator.serviceWorker.controller.state === 'activated', 60000);
-    if (await unlessSkipped(run, 'offline play (the network cut)', () => tab.setOffline(true))) {
+    const cut = await cutNetwork(tab, server);
+    {
       try {
         await tab.reload();
         await titleScreen(p, 'offline');
@@ -449,9 +450,9 @@ async function playOnce(browser, url, run) {
         await p.key('Enter');
         await p.hidden('ランキング表示', 'the ranking offline closed');
       } finally {
-        await tab.setOffline(false);
+        await cut.restore();
       }
-      step('offline: the page opened again, a game played and saved');
+      step(`offline (${cut.how}): the page opened again, a game played and saved`);
     }
   } finally {
     await context.close().catch(() => {});
@@ -471,7 +472,7 @@ async function playOnce(browser, url, run) {
     for (let run = 1; run <= runs; run++) {
       const began = Date.now();
       try {
-        await playOnce(browser, url, run);
+        await playOnce(browser, server, url, run);
         console.log(`run ${run}: passed in ${((Date.now() - began) / 1000).toFixed(1)} s`);
       } catch (e) {
         failed++;

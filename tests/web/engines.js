@@ -507,6 +507,24 @@ async function dispatchInPage(tab, { key, code, alt }) {
   return 'sent from the page\'s script (only the DevTools protocol sends a key with a code of the test\'s choosing)';
 }
 
+// The network cut for a tab, by the engine's driver where it can; else the host is stopped
+// (the page reaches no network either way, though the browser does not say it is offline).
+// Gives how, and the call that brings the network back.
+async function cutNetwork(tab, server) {
+  try {
+    await tab.setOffline(true);
+    return { how: 'the network cut', restore: () => tab.setOffline(false) };
+  } catch (e) {
+    if (!(e instanceof Skip)) throw e;
+    const { port } = server.address();
+    await new Promise((resolve) => { server.close(resolve); server.closeAllConnections(); });
+    return {
+      how: `the host stopped instead of the network cut (${e.message})`,
+      restore: () => new Promise((resolve, reject) => { server.once('error', reject); server.listen(port, '127.0.0.1', resolve); }),
+    };
+  }
+}
+
 // The engine started, its profile in userDataDir; close() ends it.
 async function launch(engine, userDataDir) {
   if (!executables[engine] || !fs.existsSync(executables[engine]))
@@ -525,4 +543,4 @@ function pageFor(engine, folder) {
   return engine === 'webkit' ? tappedPage(folder) : folder;
 }
 
-module.exports = { ENGINES, Skip, launch, launchChromium, pageFor };
+module.exports = { ENGINES, Skip, cutNetwork, launch, launchChromium, pageFor };

@@ -15,7 +15,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { ENGINES, Skip, launch, pageFor } = require('./engines.js');
+const { ENGINES, Skip, cutNetwork, launch, pageFor } = require('./engines.js');
 const { serve } = require('../../tools/web/serve.js');
 
 const [engine, pageFolder, out, runsArg] = process.argv.slice(2);
@@ -219,8 +219,8 @@ async function firstVisit(context, url, shots, step, run) {
   return t;
 }
 
-async function offline(t, shots, step, run) {
-  if (!await unlessSkipped(run, 'the page opened offline', () => t.tab.setOffline(true))) return;
+async function offline(t, server, shots, step) {
+  const cut = await cutNetwork(t.tab, server);
   try {
     sent.length = 0;
     t.log = []; t.seen = 0;
@@ -231,9 +231,9 @@ async function offline(t, shots, step, run) {
     const status = await t.tab.evaluate(() => document.getElementById('status').hidden);
     if (!status) throw t.fail('the page shows a message offline');
     if (sent.length) throw t.fail(`offline, the host still answered ${sent.map((a) => a.name)}`);
-    step('offline: the title screen again, every file from the service worker');
+    step(`offline (${cut.how}): the title screen again, every file from the service worker`);
   } finally {
-    await t.tab.setOffline(false);
+    await cut.restore();
   }
 }
 
@@ -297,7 +297,7 @@ async function lacking(browser, url, shots, step) {
   }
 }
 
-async function runOnce(browser, folder, url, run) {
+async function runOnce(browser, server, folder, url, run) {
   const shots = path.join(out, runs > 1 ? `run${run}` : '.');
   fs.mkdirSync(shots, { recursive: true });
   const step = (text) => console.log(`run ${run}: ${text}`);
@@ -305,7 +305,7 @@ async function runOnce(browser, folder, url, run) {
   let t;
   try {
     t = await firstVisit(context, url, shots, step, run);
-    await offline(t, shots, step, run);
+    await offline(t, server, shots, step);
     await update(t, folder, step);
   } finally {
     await context.close().catch(() => {});
@@ -331,7 +331,7 @@ async function runOnce(browser, folder, url, run) {
     for (let run = 1; run <= runs; run++) {
       const began = Date.now();
       try {
-        await runOnce(browser, folder, url, run);
+        await runOnce(browser, server, folder, url, run);
         console.log(`run ${run}: passed in ${((Date.now() - began) / 1000).toFixed(1)} s`);
       } catch (e) {
         failed++;
