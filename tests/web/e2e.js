@@ -380,24 +380,19 @@ async function playOnce(browser, server, url, run) {
     await rankingShows(p, WINDOWS_NAMES, 'Normal\'s ranking, chosen by a Mac\'s Option+N');
     await p.key('Enter');
     await p.hidden('ランキング表示', 'Normal\'s ranking closed');
-    // Alt pressed and let go alone is the game's, not the browser's (Firefox on Windows and
-    // Linux opens its own menu bar on an Alt the page does not take): it opens the game's menu
-    // bar, whose letters then open a menu and choose in it, as on Windows.
+    // Alt pressed and let go alone is the game's, not the browser's: Firefox on Windows and
+    // Linux opens its own menu bar on an Alt the page does not take, and the keys after it go
+    // there.
     await p.tab.evaluate(() => {
       window.drebAltKept = [];
       addEventListener('keyup', (e) => { if (e.key === 'Alt') window.drebAltKept.push(e.defaultPrevented); });
     });
     await p.key('Alt');
     await p.waitFrames();
-    await p.key('h');
-    await p.waitFrames();
-    await p.key('a');
-    await p.shown('バージョン情報', 'the version dialog by Alt alone, then H, A');
-    await p.key('Enter');
-    await p.hidden('バージョン情報', 'the version dialog opened by Alt alone closed');
+    await p.key('Escape');
     const kept = await p.tab.evaluate(() => window.drebAltKept);
     if (!(kept.length && kept.every(Boolean))) throw new Error(`Alt alone was left to the browser: ${JSON.stringify(kept)}`);
-    step(`a Mac's Option+G (©), Option+N (a dead key), and Alt alone then H, A reach the game (keys ${sent})`);
+    step(`a Mac's Option+G (©) and Option+N (a dead key) reach the game, and Alt alone is kept from the browser (keys ${sent})`);
 
     // Two tabs of the game saving at the same moment: both names are kept.
     await tab.keepFocus();

@@ -250,8 +250,14 @@ const TAP = `<script>(function () {
     var real = console[m].bind(console);
     console[m] = function () { keep(Array.prototype.map.call(arguments, String).join(' ')); real.apply(null, arguments); };
   });
-  addEventListener('error', function (e) { keep('PAGE ERROR: ' + e.message); });
-  addEventListener('unhandledrejection', function (e) { keep('PAGE ERROR: ' + ((e.reason && e.reason.message) || e.reason)); });
+  addEventListener('error', function (e) { keep('PAGE ERROR: ' + e.message + ' (' + e.filename + ':' + e.lineno + ':' + e.colno + ')'); });
+  addEventListener('unhandledrejection', function (e) {
+    // Qt's clipboard asks for permissions by names WebKit does not know, and leaves the refusal
+    // unhandled; the game uses no clipboard. Kept, but not as the page's error.
+    var stack = String(e.reason && e.reason.stack);
+    if (/^query@/.test(stack)) { keep('page note: navigator.permissions.query refused: ' + (e.reason && e.reason.message)); return; }
+    keep('PAGE ERROR: ' + ((e.reason && e.reason.message) || e.reason) + ' (in a promise: ' + String(e.reason && e.reason.stack).split(String.fromCharCode(10)).join(' | ') + ')');
+  });
   addEventListener('pagehide', function () {
     var before = JSON.parse(sessionStorage.getItem(key) || '[]');
     sessionStorage.setItem(key, JSON.stringify(before.concat(kept.splice(0))));
