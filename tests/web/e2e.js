@@ -98,6 +98,7 @@ class Page {
     const [x, y] = this.at || [0, 0];
     await this.tab.click(x + tops[top][0], y + tops[top][1]);
     await this.waitFrames();
+    await this.tab.settle();
     await this.tab.click(x + items[item][0], y + items[item][1]);
   }
 

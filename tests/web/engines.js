@@ -84,6 +84,7 @@ class PuppeteerTab {
   async waitFor(fn, timeout = 60000) { await this.page.waitForFunction(fn, { timeout }); }
   async preload(fn) { await this.page.evaluateOnNewDocument(fn); }
   async click(x, y) { await this.page.mouse.click(x, y); }
+  async settle() {}
   async clickOn(selector) { await this.page.click(selector); }
 
   async key(key, modifiers = []) {
@@ -348,6 +349,10 @@ class WebKitTab {
     const { Origin } = require('selenium-webdriver/lib/input');
     await this.run((d) => d.actions().move({ x: Math.round(x), y: Math.round(y), origin: Origin.VIEWPORT }).click().perform());
   }
+  // A popup the page just opened (a menu) may not be drawn when WebKit's automation delivers
+  // the next click, two frames later as elsewhere; the game logs no popup to wait for, so the
+  // popup is given half a second.
+  async settle() { await new Promise((r) => setTimeout(r, 500)); }
   async clickOn(selector) {
     const { By } = require('selenium-webdriver');
     await this.run(async (d) => (await d.findElement(By.css(selector))).click());
@@ -373,8 +378,13 @@ class WebKitTab {
     await this.run(async (d) => (await d.findElement(By.css('input[type=file]'))).sendKeys(file));
     return 'the file given to the page\'s file input (WebDriver opens no picker)';
   }
+  // MiniBrowser shows a bar of downloads under the page, which makes the page smaller (the
+  // game centres its window again): the window is made to keep the page at its size.
   async download(selector, name, folder) {
-    return downloaded(this, this.context.browser.downloads, selector, name, folder);
+    const bytes = await downloaded(this, this.context.browser.downloads, selector, name, folder);
+    await new Promise((r) => setTimeout(r, 500));
+    await this.context.sized(this);
+    return bytes;
   }
   async setOffline() { throw new Skip('classic WebDriver has no network conditions'); }
   async keepFocus() {}
