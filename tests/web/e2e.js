@@ -296,7 +296,7 @@ async function playOnce(browser, server, url, run) {
     // after the answer, so none can reach a box by mistake.
     await p.key('Enter');
     const started = Date.now();
-    const answerAt = Math.min(aloneLasted, 3500) - 250;
+    const answerAt = Math.min(aloneLasted - tab.logLag, 3500) - 250;
     await new Promise((r) => setTimeout(r, Math.max(0, answerAt - 150 - (Date.now() - started))));
     await p.type('7');
     await new Promise((r) => setTimeout(r, Math.max(0, answerAt - (Date.now() - started))));

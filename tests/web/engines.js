@@ -73,6 +73,7 @@ class PuppeteerTab {
     this.cdp = cdp;
     this.downloads = downloads;
     this.log = [];
+    this.logLag = 0; // the console comes as the page writes it
     page.on('console', (m) => this.log.push(m.text()));
     page.on('pageerror', (e) => this.log.push(`PAGE ERROR: ${e.message}`));
   }
@@ -306,6 +307,9 @@ class WebKitTab {
     this.context = context;
     this.handle = handle;
     this.log = [];
+    // The console is read every 200 ms, a command behind the keys: a line is seen up to about
+    // this late (a test timing keys from the lines takes it off).
+    this.logLag = 300;
     this.before = null;
     this.url = null;
   }
