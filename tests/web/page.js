@@ -146,8 +146,9 @@ async function firstVisit(context, url, shots, step, run) {
   // The whole font changes no character already on the screen (the status bar's clock left
   // out): the text laid out with the subset is laid out again with it.
   const client = { x: cx, y: cy, width: x + width - cx - 4, height: y + height - cy - 30 };
+  let compared = false;
   if (release) {
-    await unlessSkipped(run, 'the title screen compared before and after the whole font', async () => {
+    compared = await unlessSkipped(run, 'the title screen compared before and after the whole font', async () => {
       let subset = null;
       try {
         subset = await t.shot(path.join(shots, '01-subsets.png'), client);
@@ -219,7 +220,7 @@ async function firstVisit(context, url, shots, step, run) {
   // The worker in charge of the page.
   await t.tab.waitFor(() => navigator.serviceWorker.controller
     && navigator.serviceWorker.controller.state === 'activated', 60000);
-  step(`${links.got.length} icon and manifest links resolve; the title screen the same with the whole font; the service worker active`);
+  step(`${links.got.length} icon and manifest links resolve;${compared ? ' the title screen the same with the whole font;' : ''} the service worker active`);
   return t;
 }
 
