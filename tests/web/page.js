@@ -235,8 +235,8 @@ async function offline(t, server, shots, step) {
     await t.shot(path.join(shots, '02-offline.png'));
     const status = await t.tab.evaluate(() => document.getElementById('status').hidden);
     if (!status) throw t.fail('the page shows a message offline');
-    // (Firefox's BiDi cuts the tab's network, not the browser's own check for a newer sw.js.)
-    const reached = sent.filter((a) => !(engine === 'firefox' && a.name === 'sw.js'));
+    // (A driver cuts the tab's network, not the browser's own check for a newer sw.js.)
+    const reached = sent.filter((a) => a.name !== 'sw.js');
     if (reached.length) throw t.fail(`offline, the host still answered ${reached.map((a) => a.name)}`);
     step(`offline (${cut.how}): the title screen again, every file from the service worker`);
   } finally {
