@@ -17,6 +17,8 @@ KILLS ?= 5000
 RUNS ?= 20
 # make windows-e2e E2E_RUNS=N, make web-e2e E2E_RUNS=N
 E2E_RUNS ?= 1
+# make web ENGINES="firefox", make web-e2e ENGINES=webkit: the browser engines the browser tests run in
+ENGINES ?= chromium firefox webkit
 # make web-play PORT=N
 PORT ?= 8024
 # make web-bench BENCH_RUNS=N
@@ -162,20 +164,22 @@ windows-bench:
 
 # The game for the browser, from Debian's packages alone: Qt built from Debian's source with
 # Debian's emscripten (cached under ~/.cache/dreb-game; the first run takes most of an hour),
-# the unit suite under node, the page laid out in $(BUILD)/web/ and played once in headless
-# Chromium. Not part of `make test` or CI.
+# the unit suite under node, the page laid out in $(BUILD)/web/ and played once in each browser
+# engine of ENGINES (Debian's chromium, firefox-esr and WebKitGTK's MiniBrowser). Not part of
+# `make test` or CI.
 web:
-	tools/web/make-web.sh $(JOBS)
+	ENGINES="$(ENGINES)" tools/web/make-web.sh $(JOBS)
 
-# After `make web`: the page played in headless Chromium E2E_RUNS times in a row; screenshots
-# and each run's console in $(BUILD)/web/e2e.
+# After `make web`: the page played E2E_RUNS times in a row in each engine of ENGINES;
+# screenshots and each run's console in $(BUILD)/web/e2e/ENGINE.
 web-e2e:
-	tools/web/e2e.sh $(BUILD)/web $(E2E_RUNS)
+	tools/web/e2e.sh $(BUILD)/web $(E2E_RUNS) "$(ENGINES)"
 
-# After `make web`: the page around the game tested in headless Chromium E2E_RUNS times in a
-# row (loading, window placement, offline play, updates); screenshots in $(BUILD)/web/page-test.
+# After `make web`: the page around the game tested E2E_RUNS times in a row in each engine of
+# ENGINES (loading, window placement, offline play, updates); screenshots in
+# $(BUILD)/web/page-test/ENGINE.
 web-page-test:
-	tools/web/page-test.sh $(BUILD)/web $(E2E_RUNS)
+	tools/web/page-test.sh $(BUILD)/web $(E2E_RUNS) "$(ENGINES)"
 
 # After `make web`: the page served on 127.0.0.1:PORT and opened in the browser.
 web-play:

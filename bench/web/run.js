@@ -19,7 +19,7 @@ const os = require('os');
 const path = require('path');
 
 const root = path.resolve(__dirname, '../..');
-const { launchChromium } = require(path.join(root, 'tests/web/chromium.js'));
+const { launchChromium } = require(path.join(root, 'tests/web/engines.js'));
 const { serve } = require(path.join(root, 'tools/web/serve.js'));
 
 const [pageFolder, runsArg] = process.argv.slice(2);

@@ -1,22 +1,24 @@
 // SPDX-FileCopyrightText: The Dreb Game developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The browser build played in Debian's chromium, headless, as a player would: the page served
-// from a plain static server, keys typed into it. Every wait is for a line the game writes to
-// the browser's console (its window log, src/ui/windowlog.h); a wait that runs out fails with
-// the whole console. Screenshots go to OUT, with each run's console.
+// The browser build played as a player would, in one of the engines players use (Chromium,
+// Firefox, WebKit: tests/web/engines.js): the page served from a plain static server, keys typed
+// into it. Every wait is for a line the game writes to the browser's console (its window log,
+// src/ui/windowlog.h); a wait that runs out fails with the whole console. A step the engine's
+// driver cannot take here is named with its reason. Screenshots go to OUT, with each run's
+// console.
 //
-// Usage: node e2e.js PAGE_FOLDER OUT [RUNS]
+// Usage: node e2e.js ENGINE PAGE_FOLDER OUT [RUNS]
 'use strict';
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { launchChromium } = require('./chromium.js');
+const { ENGINES, Skip, cutNetwork, launch, pageFor } = require('./engines.js');
 const { serve } = require('../../tools/web/serve.js');
 
-const [pageFolder, out, runsArg] = process.argv.slice(2);
-if (!pageFolder || !out) {
-  console.error('usage: node e2e.js PAGE_FOLDER OUT [RUNS]');
+const [engine, pageFolder, out, runsArg] = process.argv.slice(2);
+if (!ENGINES.includes(engine) || !pageFolder || !out) {
+  console.error(`usage: node e2e.js ${ENGINES.join('|')} PAGE_FOLDER OUT [RUNS]`);
   process.exit(2);
 }
 const runs = Number(runsArg || 1);
@@ -28,15 +30,12 @@ const REASONS = ['天井にぶつかりました。', '地面に激突しまし�
   'あなたは熱射病にかかりました。', 'こんなに低い点数の人は、面倒見きれません。', '画面からはみ出てしまいました。'];
 
 class Page {
-  constructor(page, cdp, shots) {
-    this.page = page;
-    this.cdp = cdp;
+  constructor(tab, shots) {
+    this.tab = tab;
     this.shots = shots;
-    this.log = [];
     this.seen = 0; // log lines already matched by a wait
-    page.on('console', (m) => this.log.push(m.text()));
-    page.on('pageerror', (e) => this.log.push(`PAGE ERROR: ${e.message}`));
   }
+  get log() { return this.tab.log; }
 
   // The first line from the last match on that matches pattern; the lines before it are
   // passed over for the next wait (unless keep: then the next wait starts where this one did).
@@ -75,13 +74,13 @@ class Page {
 
   // Text as the system's input method commits it (a name in kanji): into the page's box.
   async insert(text) {
-    await this.cdp.send('Input.insertText', { text });
+    await this.tab.insert(text);
   }
 
   // A score file from the disk, through the page's file picker.
   async takeIn(file, replacing = false) {
-    const [chooser] = await Promise.all([this.page.waitForFileChooser(), this.page.click('#import-scores')]);
-    await chooser.accept([file]);
+    const how = await this.tab.chooseFile('#import-scores', file);
+    if (how) this.note = how;
     // Over a table kept, the game asks first: はい (Alt+Y) replaces it.
     if (replacing) {
       await this.shown('Dreb Game', 'the question before the table kept is replaced');
@@ -102,9 +101,10 @@ class Page {
     const tops = { game: [33, 7], help: [100, 7] };
     const items = { difficulty: [78, 51], ranking: [90, 72], rules: [140, 29], version: [140, 51] };
     const [x, y] = this.at || [0, 0];
-    await this.page.mouse.click(x + tops[top][0], y + tops[top][1]);
+    await this.tab.click(x + tops[top][0], y + tops[top][1]);
     await this.waitFrames();
-    await this.page.mouse.click(x + items[item][0], y + items[item][1]);
+    await this.tab.settle();
+    await this.tab.click(x + items[item][0], y + items[item][1]);
   }
 
   // The same by the access keys: Alt and the menu's letter, then the item's letter.
@@ -117,29 +117,23 @@ class Page {
   }
 
   async waitFrames() {
-    await this.page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    await this.tab.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
   }
 
   async key(key, modifiers = []) {
-    for (const m of modifiers) await this.page.keyboard.down(m);
-    await this.page.keyboard.press(key);
-    for (const m of modifiers.slice().reverse()) await this.page.keyboard.up(m);
+    await this.tab.key(key, modifiers);
   }
 
   // Characters as keys that carry them, as a keyboard with a finished input method sends them:
   // the game takes keys as typed.
   async type(text) {
-    for (const ch of text) {
-      await this.cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: ch, text: ch, unmodifiedText: ch });
-      await this.cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: ch });
-    }
+    await this.tab.typeKeys(text);
   }
 
   // A screenshot once the page has drawn what the last log line announced: two frames later.
   async shot(name) {
-    await this.page.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
     const file = path.join(this.shots, name);
-    await this.page.screenshot({ path: file });
+    await this.tab.screenshot(file);
     return file;
   }
 }
@@ -156,14 +150,24 @@ const WINDOWS_NAMES = ['①㍾№テスト', '髙橋', '纊子', 'ⅰⅱ', '∵�
 
 // The page's copy of the score file, saved to the disk as a download.
 async function savedCopy(p, folder) {
-  fs.rmSync(folder, { recursive: true, force: true });
-  fs.mkdirSync(folder, { recursive: true });
-  await p.cdp.send('Page.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
-  await p.page.click('#export-scores');
-  const file = path.join(folder, 'Dreb-得点.DAT');
-  for (let i = 0; i < 200 && !fs.existsSync(file); i++) await new Promise((r) => setTimeout(r, 50));
-  if (!fs.existsSync(file)) throw new Error(`no copy saved: ${fs.readdirSync(folder).join(', ')}\n${p.log.join('\n')}`);
-  return fs.readFileSync(file);
+  try {
+    return await p.tab.download('#export-scores', 'Dreb-得点.DAT', folder);
+  } catch (e) {
+    if (e instanceof Skip) throw e;
+    throw new Error(`${e.message}\n${p.log.join('\n')}`);
+  }
+}
+
+// A step the engine's driver cannot take here: said, with its reason, and passed over.
+async function unlessSkipped(run, what, fn) {
+  try {
+    await fn();
+    return true;
+  } catch (e) {
+    if (!(e instanceof Skip)) throw e;
+    console.log(`run ${run}: skipped in ${engine}: ${what}: ${e.message}`);
+    return false;
+  }
 }
 
 // The title screen of a page just opened, with the keyboard given to the game.
@@ -172,7 +176,7 @@ async function titleScreen(p, what) {
   await p.shown(MAIN, `${what}: the main window`, 60000);
   await p.glyphs(MAIN, `${what}: the title screen's glyphs`);
   // The keyboard goes to the page as a player's first click gives it.
-  await p.page.mouse.click(1000, 750);
+  await p.tab.click(1000, 750);
 }
 
 async function superHard(p, what) {
@@ -201,14 +205,12 @@ async function rankingShows(p, names, what) {
   return ranking;
 }
 
-async function playOnce(browser, url, run) {
+async function playOnce(browser, server, url, run) {
   const shots = path.join(out, runs > 1 ? `run${run}` : '.');
   fs.mkdirSync(shots, { recursive: true });
-  const context = await browser.createBrowserContext();
-  const tab = await context.newPage();
-  await tab.setViewport({ width: 1024, height: 768 });
-  const cdp = await tab.createCDPSession();
-  const p = new Page(tab, cdp, shots);
+  const context = await browser.newContext();
+  const tab = await context.newTab();
+  const p = new Page(tab, shots);
   const step = (text) => console.log(`run ${run}: ${text}`);
   try {
     await tab.goto(url);
@@ -224,10 +226,12 @@ async function playOnce(browser, url, run) {
     await p.shot('01-ranking-taken-in.png');
     await p.key('Enter');
     await p.hidden('ランキング表示', 'the ranking after the file was taken in closed');
-    const copy = await savedCopy(p, path.join(shots, 'download'));
-    if (!copy.equals(fs.readFileSync(SAVED_FILE)))
-      throw new Error(`the copy saved differs from the Linux build's: ${copy.toString('hex')}`);
-    step('a Windows score file taken in, and saved back as the Linux build saves it');
+    step(`a Windows score file taken in${p.note ? ` (${p.note})` : ''}`);
+    if (await unlessSkipped(run, 'the score file saved back as a download', async () => {
+      const copy = await savedCopy(p, path.join(shots, 'download'));
+      if (!copy.equals(fs.readFileSync(SAVED_FILE)))
+        throw new Error(`the copy saved differs from the Linux build's: ${copy.toString('hex')}`);
+    })) step('the score file saved back as the Linux build saves it');
 
     // The version dialog, opened with the menu's access keys and closed with Enter.
     await p.menuKeys('help', 'version');
@@ -297,7 +301,7 @@ async function playOnce(browser, url, run) {
     // after the answer, so none can reach a box by mistake.
     await p.key('Enter');
     const started = Date.now();
-    const answerAt = Math.min(aloneLasted, 3500) - 250;
+    const answerAt = Math.min(aloneLasted - tab.logLag, 3500) - 250;
     await new Promise((r) => setTimeout(r, Math.max(0, answerAt - 150 - (Date.now() - started))));
     await p.type('7');
     await new Promise((r) => setTimeout(r, Math.max(0, answerAt - (Date.now() - started))));
@@ -366,15 +370,42 @@ async function playOnce(browser, url, run) {
     await p.hidden('ランキング表示', 'the ranking after a reload closed');
     step('the page reloaded: every score still there');
 
+    // The access keys as a Mac sends them: Option+G types "©", and Option+N starts an accent (a
+    // dead key), yet the game goes by the key pressed: Normal chosen so, its ranking shown.
+    const sent = await p.tab.keyAs({ key: '©', code: 'KeyG', alt: true });
+    await p.waitFrames();
+    await p.key('c');
+    await p.shown('難易度の設定', 'the difficulty dialog by a Mac\'s Option+G, C');
+    await p.tab.keyAs({ key: 'Dead', code: 'KeyN', alt: true });
+    await p.shot('12-normal-by-option-n.png');
+    await p.key('Enter');
+    await p.hidden('難易度の設定', 'the difficulty dialog closed after a Mac\'s Option+N');
+    await p.tab.keyAs({ key: '©', code: 'KeyG', alt: true });
+    await p.waitFrames();
+    await p.key('r');
+    await rankingShows(p, WINDOWS_NAMES, 'Normal\'s ranking, chosen by a Mac\'s Option+N');
+    await p.key('Enter');
+    await p.hidden('ランキング表示', 'Normal\'s ranking closed');
+    // Alt pressed and let go alone is the game's, not the browser's: Firefox on Windows and
+    // Linux opens its own menu bar on an Alt the page does not take, and the keys after it go
+    // there.
+    await p.tab.evaluate(() => {
+      window.drebAltKept = [];
+      addEventListener('keyup', (e) => { if (e.key === 'Alt') window.drebAltKept.push(e.defaultPrevented); });
+    });
+    await p.key('Alt');
+    await p.waitFrames();
+    await p.key('Escape');
+    const kept = await p.tab.evaluate(() => window.drebAltKept);
+    if (!(kept.length && kept.every(Boolean))) throw new Error(`Alt alone was left to the browser: ${JSON.stringify(kept)}`);
+    step(`a Mac's Option+G (©) and Option+N (a dead key) reach the game, and Alt alone is kept from the browser (keys ${sent})`);
+
     // Two tabs of the game saving at the same moment: both names are kept.
-    const tab2 = await context.newPage();
-    await tab2.setViewport({ width: 1024, height: 768 });
-    const p2 = new Page(tab2, await tab2.createCDPSession(), shots);
+    await tab.keepFocus();
+    const tab2 = await context.secondTab(tab, url);
+    const p2 = new Page(tab2, shots);
     try {
-      // Each tab keeps the keyboard as if its window were in front: two players at once.
-      await p.cdp.send('Emulation.setFocusEmulationEnabled', { enabled: true });
-      await p2.cdp.send('Emulation.setFocusEmulationEnabled', { enabled: true });
-      await tab2.goto(url);
+      await tab2.keepFocus();
       await titleScreen(p2, 'the second tab');
       await superHard(p, 'the first tab');
       await superHard(p2, 'the second tab');
@@ -404,54 +435,58 @@ async function playOnce(browser, url, run) {
     await rankingShows(p, ['Seed3-1', 'Seed3-5'], 'the ranking (Super Hard) after the file was taken in again');
     await p.key('Enter');
     await p.hidden('ランキング表示', 'the ranking after the file was taken in again closed');
-    await tab.waitForFunction(() => navigator.serviceWorker.controller
-      && navigator.serviceWorker.controller.state === 'activated', { timeout: 60000 });
-    await tab.setOfflineMode(true);
-    try {
-      await tab.reload();
-      await titleScreen(p, 'offline');
-      await superHard(p, 'offline');
-      await gameToNameBox(p, 'offline');
-      await p.insert('オフライン');
-      await p.key('Enter');
-      await rankingShows(p, ['オフライン'], 'the ranking offline');
-      await p.shot('14-ranking-offline.png');
-      await p.key('Enter');
-      await p.hidden('ランキング表示', 'the ranking offline closed');
-    } finally {
-      await tab.setOfflineMode(false);
+    await tab.waitFor(() => navigator.serviceWorker.controller
+      && navigator.serviceWorker.controller.state === 'activated', 60000);
+    const cut = await cutNetwork(tab, server);
+    {
+      try {
+        await tab.reload();
+        await titleScreen(p, 'offline');
+        await superHard(p, 'offline');
+        await gameToNameBox(p, 'offline');
+        await p.insert('オフライン');
+        await p.key('Enter');
+        await rankingShows(p, ['オフライン'], 'the ranking offline');
+        await p.shot('14-ranking-offline.png');
+        await p.key('Enter');
+        await p.hidden('ランキング表示', 'the ranking offline closed');
+      } finally {
+        await cut.restore();
+      }
+      step(`offline (${cut.how}): the page opened again, a game played and saved`);
     }
-    step('offline: the page opened again, a game played and saved');
   } finally {
+    await context.close().catch(() => {});
     fs.writeFileSync(path.join(shots, 'console.log'), p.log.join('\n') + '\n');
-    await context.close();
   }
 }
 
 (async () => {
   fs.mkdirSync(out, { recursive: true });
-  const server = await serve(path.resolve(pageFolder));
+  const folder = pageFor(engine, path.resolve(pageFolder));
+  const server = await serve(folder);
   // ?windowlog: the game writes its windows to the console, which the test reads.
   const url = `http://127.0.0.1:${server.address().port}/?windowlog`;
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dreb-chromium-'));
-  const browser = await launchChromium(profile);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), `dreb-${engine}-`));
+  const browser = await launch(engine, profile);
   let failed = 0;
   try {
     for (let run = 1; run <= runs; run++) {
       const began = Date.now();
       try {
-        await playOnce(browser, url, run);
+        await playOnce(browser, server, url, run);
         console.log(`run ${run}: passed in ${((Date.now() - began) / 1000).toFixed(1)} s`);
       } catch (e) {
         failed++;
-        console.log(`run ${run}: FAILED: ${e.message}`);
+        console.log(`run ${run}: FAILED: ${e.stack || e.message}`);
       }
     }
   } finally {
     await browser.close();
     server.close();
     fs.rmSync(profile, { recursive: true, force: true });
+    if (folder !== path.resolve(pageFolder)) fs.rmSync(folder, { recursive: true, force: true });
   }
-  console.log(`web e2e: ${runs - failed} of ${runs} runs passed; screenshots in ${out}`);
+  console.log(`web e2e (${engine}): ${runs - failed} of ${runs} runs passed; screenshots in ${out}`);
   process.exit(failed ? 1 : 0);
 })();

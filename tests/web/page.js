@@ -1,24 +1,26 @@
 // SPDX-FileCopyrightText: The Dreb Game developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-// The page around the game, in Debian's chromium, headless, served from a plain static server
-// as a host would serve it (precompressed files, validators): the loading line, the main window
-// centred at its own size, the icon and the manifest, the service worker that keeps the build
-// for playing offline and hands over to a newer build, and the message of a browser that lacks
-// WebAssembly or WebGL. Each run is a new browser profile, as a first visit is. Waits are for
-// the lines the game writes to the console (src/ui/windowlog.h).
+// The page around the game, in one of the engines players use (tests/web/engines.js), served
+// from a plain static server as a host would serve it (precompressed files, validators): the
+// loading line, the main window centred at its own size, the icon and the manifest, the service
+// worker that keeps the build for playing offline and hands over to a newer build, and the
+// message of a browser that lacks WebAssembly or WebGL. Each run is a new browser profile, as a
+// first visit is. Waits are for the lines the game writes to the console (src/ui/windowlog.h).
+// What went over the network is counted by the host, the same for every engine. A step the
+// engine's driver cannot take here is named with its reason.
 //
-// Usage: node page.js PAGE_FOLDER OUT [RUNS]
+// Usage: node page.js ENGINE PAGE_FOLDER OUT [RUNS]
 'use strict';
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { launchChromium } = require('./chromium.js');
+const { ENGINES, Skip, cutNetwork, launch, pageFor } = require('./engines.js');
 const { serve } = require('../../tools/web/serve.js');
 
-const [pageFolder, out, runsArg] = process.argv.slice(2);
-if (!pageFolder || !out) {
-  console.error('usage: node page.js PAGE_FOLDER OUT [RUNS]');
+const [engine, pageFolder, out, runsArg] = process.argv.slice(2);
+if (!ENGINES.includes(engine) || !pageFolder || !out) {
+  console.error(`usage: node page.js ${ENGINES.join('|')} PAGE_FOLDER OUT [RUNS]`);
   process.exit(2);
 }
 const runs = Number(runsArg || 1);
@@ -38,31 +40,43 @@ const LACKING = [
     } },
 ];
 
-class Tab {
-  constructor(tab, cdp) {
-    this.tab = tab;
-    this.cdp = cdp;
-    this.log = [];
-    this.seen = 0;
-    this.bytes = 0;
-    this.requests = [];
-    tab.on('console', (m) => this.log.push(m.text()));
-    tab.on('pageerror', (e) => this.log.push(`PAGE ERROR: ${e.message}`));
-    tab.on('request', (r) => this.requests.push(r.url()));
-    this.encodings = {};
-    cdp.on('Network.loadingFinished', (e) => { this.bytes += e.encodedDataLength; });
-    cdp.on('Network.responseReceived', (e) => {
-      const h = Object.fromEntries(Object.entries(e.response.headers).map(([k, v]) => [k.toLowerCase(), v]));
-      this.encodings[new URL(e.response.url).pathname.split('/').pop()] = h['content-encoding'] || 'none';
-    });
+// What the host sent, as it sent it: each answer's file, encoding and bytes.
+const sent = [];
+function count(server) {
+  server.prependListener('request', (req, res) => {
+    const writeHead = res.writeHead;
+    res.writeHead = function (status, headers, ...rest) {
+      const h = Object.fromEntries(Object.entries(headers || {}).map(([k, v]) => [k.toLowerCase(), v]));
+      sent.push({ name: new URL(req.url, 'http://host').pathname.split('/').pop(), status,
+        encoding: h['content-encoding'] || 'none', bytes: Number(h['content-length'] || 0),
+        accepted: req.headers['accept-encoding'] || '' });
+      return writeHead.call(this, status, headers, ...rest);
+    };
+  });
+}
+
+// A step the engine's driver cannot take here: said, with its reason, and passed over.
+async function unlessSkipped(run, what, fn) {
+  try {
+    await fn();
+    return true;
+  } catch (e) {
+    if (!(e instanceof Skip)) throw e;
+    console.log(`run ${run}: skipped in ${engine}: ${what}: ${e.message}`);
+    return false;
   }
+}
+
+class Tab {
+  constructor(tab) {
+    this.tab = tab;
+    this.seen = 0;
+  }
+  get log() { return this.tab.log; }
+  set log(lines) { this.tab.log.length = 0; this.tab.log.push(...lines); }
 
   static async open(context) {
-    const tab = await context.newPage();
-    await tab.setViewport(VIEWPORT);
-    const cdp = await tab.createCDPSession();
-    await cdp.send('Network.enable');
-    return new Tab(tab, cdp);
+    return new Tab(await context.newTab());
   }
 
   fail(what) {
@@ -93,15 +107,14 @@ class Tab {
   }
 
   async shot(name, clip) {
-    await this.tab.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-    return this.tab.screenshot({ path: name, clip });
+    return this.tab.screenshot(name, clip);
   }
 }
 
-async function firstVisit(context, url, shots, step) {
+async function firstVisit(context, url, shots, step, run) {
   const t = await Tab.open(context);
   // Every text the loading line shows, from the start.
-  await t.tab.evaluateOnNewDocument(() => {
+  await t.tab.preload(() => {
     window.statusTexts = [];
     document.addEventListener('DOMContentLoaded', () => {
       const status = document.getElementById('status');
@@ -111,33 +124,44 @@ async function firstVisit(context, url, shots, step) {
     });
   });
   // The whole font held back until the title screen has been seen with the subsets alone.
-  let release;
-  const held = new Promise((r) => { release = r; });
-  await t.tab.setRequestInterception(true);
-  const hold = (r) => {
-    if (new URL(r.url()).pathname.endsWith('/ipagp.ttf')) held.then(() => r.continue());
-    else r.continue();
-  };
-  t.tab.on('request', hold);
+  let release = null;
+  await unlessSkipped(run, 'the whole font held back', async () => {
+    release = await t.tab.hold((u) => new URL(u).pathname.endsWith('/ipagp.ttf'));
+  });
+  sent.length = 0;
   await t.tab.goto(url);
   const [x, y, width, height, cx, cy] = await t.titleScreen('the title screen on a first visit');
-  const bytes = t.bytes;
+  const before = sent.filter((a) => a.name !== 'ipagp.ttf');
+  const bytes = before.reduce((n, a) => n + a.bytes, 0);
   await t.shot(path.join(shots, '01-title-screen.png'));
-  // Sent compressed, as a first visit needs: under 6 MB in all.
-  const big = ['dreb-game.wasm', 'dreb-game.data', 'dreb-game.js'].filter((n) => t.encodings[n] !== 'br');
-  if (big.length) throw t.fail(`not sent with brotli: ${big.map((n) => `${n} (${t.encodings[n]})`)}`);
-  if (bytes > 6e6) throw t.fail(`a first visit transferred ${bytes} bytes`);
+  // Sent compressed, as a first visit needs: with brotli, under 6 MB in all. A browser that
+  // asks for no brotli (WebKit here: Safari asks for it over https only) gets gzip.
+  const big = before.filter((a) => /^dreb-game\.(wasm|data|js)$/.test(a.name)
+    && a.encoding !== (/\bbr\b/.test(a.accepted) ? 'br' : 'gzip'));
+  if (big.length) throw t.fail(`not sent with the best encoding asked for: ${big.map((a) => `${a.name} (${a.encoding}; asked ${a.accepted})`)}`);
+  const brotli = before.every((a) => /\bbr\b/.test(a.accepted));
+  if (brotli && bytes > 6e6) throw t.fail(`a first visit transferred ${bytes} bytes`);
+  if (!brotli) console.log(`run ${run}: skipped in ${engine}: the 6 MB goal of a first visit: the browser asks for no brotli here (${bytes} bytes with gzip)`);
 
   // The whole font changes no character already on the screen (the status bar's clock left
   // out): the text laid out with the subset is laid out again with it.
   const client = { x: cx, y: cy, width: x + width - cx - 4, height: y + height - cy - 30 };
-  const subset = await t.shot(path.join(shots, '01-subsets.png'), client);
-  release();
-  await t.waitLog(/^dreb-game: whole font ipagp\.ttf: IPAPGothic/, 'the whole font');
-  t.tab.off('request', hold);
-  await t.tab.setRequestInterception(false);
-  const whole = await t.shot(path.join(shots, '01-whole-font.png'), client);
-  if (!subset.equals(whole)) throw t.fail('the title screen changed when the whole font came (01-subsets.png, 01-whole-font.png)');
+  let compared = false;
+  if (release) {
+    compared = await unlessSkipped(run, 'the title screen compared before and after the whole font', async () => {
+      let subset = null;
+      try {
+        subset = await t.shot(path.join(shots, '01-subsets.png'), client);
+      } finally {
+        await release();
+      }
+      await t.waitLog(/^dreb-game: whole font ipagp\.ttf: IPAPGothic/, 'the whole font');
+      const whole = await t.shot(path.join(shots, '01-whole-font.png'), client);
+      if (!subset.equals(whole)) throw t.fail('the title screen changed when the whole font came (01-subsets.png, 01-whole-font.png)');
+    });
+  }
+  if (!t.log.some((l) => /^dreb-game: whole font ipagp\.ttf: IPAPGothic/.test(l)))
+    await t.waitLog(/^dreb-game: whole font ipagp\.ttf: IPAPGothic/, 'the whole font');
 
   // The loading line, with its progress, and gone once the game runs.
   const texts = await t.tab.evaluate(() => window.statusTexts);
@@ -148,27 +172,25 @@ async function firstVisit(context, url, shots, step) {
 
   // Centred on the game's desktop (the area under the page's bar), at its own size. The game
   // tells where its windows are in the page's pixels.
-  const desk = await t.tab.$eval('#screen', (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
+  const desk = await t.tab.evaluate(() => { const r = document.getElementById('screen').getBoundingClientRect(); return [r.left, r.top, r.width, r.height]; });
   const offBy = [Math.abs(x + width / 2 - (desk[0] + desk[2] / 2)), Math.abs(y + height / 2 - (desk[1] + desk[3] / 2))];
   if (offBy.some((d) => d > 1)) throw t.fail(`the main window at ${x},${y} size ${width}x${height} is not centred on ${desk}`);
   if (!(width < desk[2] / 2 && height < desk[3] - 100))
     throw t.fail(`the main window is ${width}x${height}, not its own size, on ${desk}`);
   // The page's bar and the main window do not overlap: the bar is above the desktop.
-  const bar = await t.tab.$eval('#scorefile-tools', (e) => e.getBoundingClientRect().bottom);
-  const top = await t.tab.$eval('#screen', (e) => e.getBoundingClientRect().top);
+  const bar = await t.tab.evaluate(() => document.getElementById('scorefile-tools').getBoundingClientRect().bottom);
+  const top = await t.tab.evaluate(() => document.getElementById('screen').getBoundingClientRect().top);
   if (bar > top) throw t.fail(`the score file's tools reach into the game's desktop (${bar} > ${top})`);
   step(`title screen: main window ${width}x${height} at ${x},${y}; ${bytes} bytes transferred; loading line ${percents.join(',')}%`);
 
   // A click on the desktop around the window leaves the keyboard with the game: the help
   // menu's access keys open the version dialog, and Enter closes it.
-  await t.tab.mouse.click(desk[0] + 20, desk[1] + desk[3] - 20);
-  await t.tab.keyboard.down('Alt');
-  await t.tab.keyboard.press('h');
-  await t.tab.keyboard.up('Alt');
+  await t.tab.click(desk[0] + 20, desk[1] + desk[3] - 20);
+  await t.tab.key('h', ['Alt']);
   await t.tab.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-  await t.tab.keyboard.press('a');
+  await t.tab.key('a');
   await t.waitLog(/^dreb-game: window shown: "バージョン情報"/, 'the version dialog after a click on the desktop');
-  await t.tab.keyboard.press('Enter');
+  await t.tab.key('Enter');
   await t.waitLog(/^dreb-game: window hidden: "バージョン情報"/, 'the version dialog closed');
   const noise = t.log.filter((l) => /requestActivate|WARNING|Warning/.test(l));
   if (noise.length) throw t.fail(`the console has warnings: ${noise.join(' | ')}`);
@@ -196,24 +218,30 @@ async function firstVisit(context, url, shots, step) {
     throw t.fail(`title "${links.title}", manifest ${JSON.stringify(m)}`);
 
   // The worker in charge of the page.
-  await t.tab.waitForFunction(() => navigator.serviceWorker.controller
-    && navigator.serviceWorker.controller.state === 'activated', { timeout: 60000 });
-  step(`${links.got.length} icon and manifest links resolve; the title screen the same with the whole font; the service worker active`);
+  await t.tab.waitFor(() => navigator.serviceWorker.controller
+    && navigator.serviceWorker.controller.state === 'activated', 60000);
+  step(`${links.got.length} icon and manifest links resolve;${compared ? ' the title screen the same with the whole font;' : ''} the service worker active`);
   return t;
 }
 
-async function offline(t, shots, step) {
-  await t.tab.setOfflineMode(true);
-  const before = t.requests.length;
-  t.log = []; t.seen = 0;
-  await t.tab.reload();
-  await t.titleScreen('the title screen offline');
-  await t.waitLog(/^dreb-game: whole font ipagp\.ttf: IPAPGothic/, 'the whole font offline');
-  await t.shot(path.join(shots, '02-offline.png'));
-  const status = await t.tab.$eval('#status', (e) => e.hidden);
-  if (!status) throw t.fail('the page shows a message offline');
-  step(`offline: the title screen again after ${t.requests.length - before} requests, all answered by the service worker`);
-  await t.tab.setOfflineMode(false);
+async function offline(t, server, shots, step) {
+  const cut = await cutNetwork(t.tab, server);
+  try {
+    sent.length = 0;
+    t.log = []; t.seen = 0;
+    await t.tab.reload();
+    await t.titleScreen('the title screen offline');
+    await t.waitLog(/^dreb-game: whole font ipagp\.ttf: IPAPGothic/, 'the whole font offline');
+    await t.shot(path.join(shots, '02-offline.png'));
+    const status = await t.tab.evaluate(() => document.getElementById('status').hidden);
+    if (!status) throw t.fail('the page shows a message offline');
+    // (A driver cuts the tab's network, not the browser's own check for a newer sw.js.)
+    const reached = sent.filter((a) => a.name !== 'sw.js');
+    if (reached.length) throw t.fail(`offline, the host still answered ${reached.map((a) => a.name)}`);
+    step(`offline (${cut.how}): the title screen again, every file from the service worker`);
+  } finally {
+    await cut.restore();
+  }
 }
 
 // A newer build put on the host: the page offers it, and once taken the old build's cache is
@@ -239,12 +267,12 @@ async function update(t, folder, step) {
     t.log = []; t.seen = 0;
     await t.tab.reload();
     await t.titleScreen('the title screen with a newer build on the host');
-    await t.tab.waitForSelector('#update:not([hidden])', { timeout: 60000 });
+    await t.tab.waitFor(() => !document.getElementById('update').hidden, 60000);
     const caches = () => t.tab.evaluate(() => caches.keys());
     const both = await caches();
     if (both.length !== 2) throw t.fail(`caches while the newer build waits: ${both}`);
     t.log = []; t.seen = 0;
-    await t.tab.click('#update button');
+    await t.tab.clickOn('#update button');
     await t.titleScreen('the title screen of the newer build');
     const left = await caches();
     if (left.join() !== `dreb-game-${next.version}`) throw t.fail(`caches after the newer build took over: ${left}`);
@@ -258,16 +286,18 @@ async function update(t, folder, step) {
 
 async function lacking(browser, url, shots, step) {
   for (const { what, expect, before } of LACKING) {
-    const context = await browser.createBrowserContext();
+    const context = await browser.newContext();
     try {
       const t = await Tab.open(context);
-      await t.tab.evaluateOnNewDocument(before);
+      await t.tab.preload(before);
+      sent.length = 0;
       await t.tab.goto(url);
-      const text = await t.tab.$eval('#status', (e) => e.textContent);
-      await t.tab.screenshot({ path: path.join(shots, `03-no-${what}.png`) });
+      const text = await t.tab.evaluate(() => document.getElementById('status').textContent);
+      await t.tab.screenshot(path.join(shots, `03-no-${what}.png`));
       if (!expect.test(text)) throw t.fail(`without ${what} the page says "${text}"`);
       await new Promise((r) => setTimeout(r, 500));
-      if (t.requests.some((u) => /dreb-game\.(js|wasm|data)$/.test(u))) throw t.fail(`without ${what} the game was still loaded`);
+      const fetched = await t.tab.evaluate(() => performance.getEntriesByType('resource').map((e) => e.name));
+      if (fetched.some((u) => /dreb-game\.(js|wasm|data)$/.test(u))) throw t.fail(`without ${what} the game was still loaded: ${fetched}`);
       step(`without ${what}: "${text}"`);
     } finally {
       await context.close();
@@ -275,19 +305,19 @@ async function lacking(browser, url, shots, step) {
   }
 }
 
-async function runOnce(browser, folder, url, run) {
+async function runOnce(browser, server, folder, url, run) {
   const shots = path.join(out, runs > 1 ? `run${run}` : '.');
   fs.mkdirSync(shots, { recursive: true });
   const step = (text) => console.log(`run ${run}: ${text}`);
-  const context = await browser.createBrowserContext();
+  const context = await browser.newContext();
   let t;
   try {
-    t = await firstVisit(context, url, shots, step);
-    await offline(t, shots, step);
+    t = await firstVisit(context, url, shots, step, run);
+    await offline(t, server, shots, step);
     await update(t, folder, step);
   } finally {
+    await context.close().catch(() => {});
     if (t) fs.writeFileSync(path.join(shots, 'console.log'), t.log.join('\n') + '\n');
-    await context.close();
   }
   await lacking(browser, url, shots, step);
 }
@@ -295,24 +325,26 @@ async function runOnce(browser, folder, url, run) {
 (async () => {
   fs.mkdirSync(out, { recursive: true });
   // A copy of the page: the update test changes files in it.
-  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'dreb-page-'));
+  const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'dreb-page-'));
   for (const e of fs.readdirSync(pageFolder, { withFileTypes: true }))
-    if (e.isFile()) fs.copyFileSync(path.join(pageFolder, e.name), path.join(folder, e.name));
+    if (e.isFile()) fs.copyFileSync(path.join(pageFolder, e.name), path.join(copy, e.name));
+  const folder = pageFor(engine, copy);
   const server = await serve(folder);
+  count(server);
   // ?windowlog: the game writes its windows to the console, which the test reads.
   const url = `http://127.0.0.1:${server.address().port}/?windowlog`;
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dreb-chromium-'));
-  const browser = await launchChromium(profile);
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), `dreb-${engine}-`));
+  const browser = await launch(engine, profile);
   let failed = 0;
   try {
     for (let run = 1; run <= runs; run++) {
       const began = Date.now();
       try {
-        await runOnce(browser, folder, url, run);
+        await runOnce(browser, server, folder, url, run);
         console.log(`run ${run}: passed in ${((Date.now() - began) / 1000).toFixed(1)} s`);
       } catch (e) {
         failed++;
-        console.log(`run ${run}: FAILED: ${e.message}`);
+        console.log(`run ${run}: FAILED: ${e.stack || e.message}`);
       }
     }
   } finally {
@@ -320,7 +352,8 @@ async function runOnce(browser, folder, url, run) {
     server.close();
     fs.rmSync(profile, { recursive: true, force: true });
     fs.rmSync(folder, { recursive: true, force: true });
+    fs.rmSync(copy, { recursive: true, force: true });
   }
-  console.log(`web page: ${runs - failed} of ${runs} runs passed; screenshots in ${out}`);
+  console.log(`web page (${engine}): ${runs - failed} of ${runs} runs passed; screenshots in ${out}`);
   process.exit(failed ? 1 : 0);
 })();

@@ -3,14 +3,17 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # `make web`: the game built for the browser, its unit suite run under node, the page laid out
-# in build/web/ and played once in headless Chromium (tests/web/e2e.js), and the page around it
-# tested there too (tests/web/page.js). Installs what it needs
-# first; the first run also builds Qt for WebAssembly (cached, see build-qt.sh).
+# in build/web/ and played once in each browser engine players use, Chromium, Firefox and
+# WebKit (tests/web/e2e.js), and the page around it tested in each too (tests/web/page.js).
+# Installs what it needs first; the first run also builds Qt for WebAssembly (cached, see
+# build-qt.sh).
 # Usage: make-web.sh [JOBS]
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
 jobs=${1:-$(nproc 2>/dev/null || echo 2)}
+# The browser engines the tests run in (make web ENGINES="chromium firefox webkit").
+ENGINES=${ENGINES:-chromium firefox webkit}
 build=$root/build/web-build
 page=$root/build/web
 started=$(date +%s)
@@ -67,13 +70,12 @@ if [ -s "$build/linux-only-tests.txt" ]; then
   sed 's/^/  /' "$build/linux-only-tests.txt"
 fi
 
-# The end-to-end test's browser driver, from the npm registry (never a browser of its own:
-# it drives Debian's chromium).
-(cd "$root/tests/web" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error) ||
-  fail "npm could not install the test's browser driver"
-"$here/e2e.sh" "$page" 1
+# The browser tests' drivers, from the npm registry (never a browser of their own: they drive
+# Debian's chromium, firefox-esr and MiniBrowser).
+"$here/test-drivers.sh" || fail "npm could not install the browser tests' drivers"
+"$here/e2e.sh" "$page" 1 "$ENGINES"
 e2e=$?
-"$here/page-test.sh" "$page" 1
+"$here/page-test.sh" "$page" 1 "$ENGINES"
 pagetest=$?
 [ -f "$build/page-sizes.txt" ] && cat "$build/page-sizes.txt"
 # Saves cut short by the tab's end, a browser's storage refused or full, and the save's other
@@ -82,5 +84,5 @@ node "$root/tests/web/reloads.js" "$page" 20 || e2e=1
 node "$root/tests/web/saves.js" "$page" || e2e=1
 echo "make web: the page in build/web/ ($(du -sh "$page" | cut -f1), $(find "$page" -maxdepth 1 -type f | wc -l) files at its top); $(elapsed) in all"
 [ $status -eq 0 ] || fail "unit tests failed under node"
-[ $e2e -eq 0 ] || fail "the end-to-end test failed in Chromium"
-[ $pagetest -eq 0 ] || fail "the page's test failed in Chromium"
+[ $e2e -eq 0 ] || fail "the end-to-end test failed (above: in which engine)"
+[ $pagetest -eq 0 ] || fail "the page's test failed (above: in which engine)"

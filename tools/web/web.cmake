@@ -60,9 +60,10 @@ target_link_options(dreb-game PRIVATE
   "SHELL:-s INITIAL_MEMORY=50MB"
   "SHELL:--preload-file ${web_files}@/"
   "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/src/ui/page.js"
+  "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/src/ui/accesskeys.js"
   -O2)
 set_property(TARGET dreb-game APPEND PROPERTY LINK_DEPENDS ${subset_fonts} ${PROJECT_SOURCE_DIR}/data/Dreb-HLP.TXT
-  ${PROJECT_SOURCE_DIR}/src/ui/page.js)
+  ${PROJECT_SOURCE_DIR}/src/ui/page.js ${PROJECT_SOURCE_DIR}/src/ui/accesskeys.js)
 
 set(page ${PROJECT_SOURCE_DIR}/packaging/web)
 # The page's icons: the game's own drawing (data/icons), as SVG for the tab and PNG for
