@@ -283,6 +283,8 @@ const checks = {
     };
     const t = await Tab.open(context, url, temp, [spies]);
     await t.takeIn(1, false);
+    // Said after the keep, before or after the ranking's lines: looked for from the start.
+    t.seen = 0;
     await t.waitLog(/^dreb-game: page says: このブラウザーは、しばらく開かれなかったサイトのデータを自分で消すことがあります。.*インストール.*「得点ファイルを保存…」/,
       'the player told the browser may clear the scores');
     await t.tab.reload();
