@@ -108,6 +108,10 @@ const table = (k) => scoreTable(k, 'Reload');
     await open('the first visit');
     await takeIn(0, false);
     await waitLog(/^dreb-game: the folder is kept/, 'the first file taken in');
+    // Timed as the saves below go: over a table kept, from the player's はい.
+    const seen = log.length;
+    await takeIn(0);
+    await waitLog(/^dreb-game: the folder is kept/, 'the first file taken in again', 60000, seen);
     const keeping = stamps['dreb-game: keeping the folder'];
     const kept = stamps['dreb-game: the folder is kept'];
     let before = table(0);

@@ -78,6 +78,7 @@ class Tab {
   }
 
   async key(key, modifiers = []) {
+    await this.tab.bringToFront();
     for (const m of modifiers) await this.tab.keyboard.down(m);
     await this.tab.keyboard.press(key);
     for (const m of modifiers.slice().reverse()) await this.tab.keyboard.up(m);
@@ -87,6 +88,8 @@ class Tab {
   async choose(k, bytes = table(k)) {
     const file = path.join(this.temp, `table${k}.DAT`);
     fs.writeFileSync(file, bytes);
+    // The picker opens only in the tab in front.
+    await this.tab.bringToFront();
     const [chooser] = await Promise.all([this.tab.waitForFileChooser(), this.tab.click('#import-scores')]);
     await chooser.accept([file]);
   }
@@ -108,8 +111,7 @@ class Tab {
   }
 
   async rankingOf(k) {
-    await this.shown('ランキング表示', `the ranking of table ${k}`);
-    const line = this.log[this.seen - 1];
+    const line = await this.shown('ランキング表示', `the ranking of table ${k}`);
     if (!line.includes(`Save${k}-`)) throw new Error(`the ranking after table ${k} was taken in: ${line}`);
     await this.key('p', ['Alt']);
     await this.waitLog(/^dreb-game: window hidden: "ランキング表示"/, 'the ranking closed');
@@ -147,7 +149,8 @@ const checks = {
     // The page's own address, as a player opens it.
     const t = await Tab.open(context, url.replace('?windowlog', ''), temp, [], false);
     await t.choose(1);
-    await t.waitLog(/^dreb-game: page says: 得点ファイルを読み込みました。/, 'the file taken in');
+    await t.waitLog(/^dreb-game: the folder is kept/, 'the file taken in');
+    await new Promise((r) => setTimeout(r, 1000)); // the ranking shows
     const told = t.log.filter((l) => /^dreb-game: (window|glyphs|page input box asked)|Save1-/.test(l));
     if (told.length) throw new Error(`written to the console: ${told.join('; ')}`);
     return `${t.log.length} lines in the console, none of a window or a name`;
@@ -220,8 +223,12 @@ const checks = {
     await a.takeIn(1, false);
     // Tab a's save goes as far as its keep and waits there, while tab b saves whole.
     await a.tab.evaluate(() => {
-      const keep = window.drebGame.drebPage.keep;
-      window.drebGame.drebPage.keep = () => new Promise((go) => { window.drebGo = go; }).then(keep);
+      const page = window.drebGame.drebPage;
+      const keep = page.keep;
+      page.keep = () => {
+        page.keep = keep; // this once
+        return new Promise((go) => { window.drebGo = go; }).then(keep);
+      };
     });
     await a.choose(2);
     await a.answer(2, true);
@@ -276,6 +283,8 @@ const checks = {
     };
     const t = await Tab.open(context, url, temp, [spies]);
     await t.takeIn(1, false);
+    // Said after the keep, before or after the ranking's lines: looked for from the start.
+    t.seen = 0;
     await t.waitLog(/^dreb-game: page says: このブラウザーは、しばらく開かれなかったサイトのデータを自分で消すことがあります。.*インストール.*「得点ファイルを保存…」/,
       'the player told the browser may clear the scores');
     await t.tab.reload();
@@ -284,8 +293,7 @@ const checks = {
     const big = Buffer.concat([table(2), Buffer.alloc(2 * 1024 * 1024, 0x20)]);
     await t.choose(2, big);
     await t.answer(2, true);
-    await t.rankingOf(2);
-    await t.waitLog(/^dreb-game: the folder is kept/, 'the second save');
+    await t.rankingOf(2); // shown once the folder is kept
     const durabilities = t.log.filter((l) => l.startsWith('dreb-test: the folder put with durability'));
     const asked = t.log.filter((l) => l === 'dreb-test: persist asked').length;
     const toldAgain = t.log.filter((l) => l.includes('自分で消すことがあります')).length;
@@ -370,9 +378,14 @@ const checks = {
       build.files['LICENSE.txt'] = require('crypto').createHash('sha256').update(licence).digest('hex');
       build.version = `${build.version.slice(0, 12)}next`;
       fs.writeFileSync(path.join(folder, 'sw.js'), sw.replace(/const BUILD = .*;/, () => `const BUILD = ${JSON.stringify(build)};`));
+      // In front: a tab behind others draws no frames, and the page looks for a newer build
+      // once its title screen has been drawn.
+      await first.tab.bringToFront();
       await first.tab.reload();
       await first.waitLog(/^dreb-game: window shown: "Dreb Game for Windows95"/, 'the first tab with a newer build on the host');
-      await first.tab.waitForSelector('#update:not([hidden])', { timeout: 60000 });
+      await first.tab.waitForSelector('#update:not([hidden])', { timeout: 60000 }).catch((e) => {
+        throw new Error(`${e.message}\n--- console ---\n${first.log.join('\n')}`);
+      });
       await first.tab.click('#update button');
       await second.waitLog(/^dreb-game: a newer build took over the page/, 'the second tab seeing the newer build');
       await second.waitLog(/^dreb-game: window shown: "Dreb Game for Windows95"/, 'the second tab loaded again');
@@ -395,10 +408,12 @@ const checks = {
   const browser = await launchChromium(path.join(temp, 'profile'));
   const only = process.env.DREB_SAVES_ONLY;
   let failed = 0;
+  let ran = 0;
   try {
     for (const [name, check] of Object.entries(checks)) {
       if (only && !name.includes(only)) continue;
       const context = await browser.createBrowserContext();
+      ran++;
       try {
         console.log(`web saves: ${name}: ${await check(context, url, temp)}`);
       } catch (e) {
@@ -413,6 +428,6 @@ const checks = {
     server.close();
     fs.rmSync(temp, { recursive: true, force: true });
   }
-  console.log(failed ? `web saves: ${failed} FAILED` : `web saves: all ${Object.keys(checks).length} passed`);
+  console.log(failed ? `web saves: ${failed} of ${ran} FAILED` : `web saves: all ${ran} passed`);
   process.exit(failed ? 1 : 0);
 })();
