@@ -110,15 +110,6 @@ async function firstVisit(context, url, shots, step) {
       new MutationObserver(note).observe(status, { childList: true, characterData: true, subtree: true, attributes: true });
     });
   });
-  // The whole font held back until the title screen has been seen with the subsets alone.
-  let release;
-  const held = new Promise((r) => { release = r; });
-  await t.tab.setRequestInterception(true);
-  const hold = (r) => {
-    if (new URL(r.url()).pathname.endsWith('/ipagp.ttf')) held.then(() => r.continue());
-    else r.continue();
-  };
-  t.tab.on('request', hold);
   await t.tab.goto(url);
   const [x, y, width, height, cx, cy] = await t.titleScreen('the title screen on a first visit');
   const bytes = t.bytes;
@@ -128,14 +119,16 @@ async function firstVisit(context, url, shots, step) {
   if (big.length) throw t.fail(`not sent with brotli: ${big.map((n) => `${n} (${t.encodings[n]})`)}`);
   if (bytes > 6e6) throw t.fail(`a first visit transferred ${bytes} bytes`);
 
-  // The whole font changes no character already on the screen (the status bar's clock left
-  // out): the text laid out with the subset is laid out again with it.
+  // The title screen needs no glyph the packed fonts lack: the whole font is not fetched.
+  const fetchedFont = t.requests.filter((u) => u.endsWith('/ipagp.ttf'));
+  if (fetchedFont.length) throw t.fail(`the whole font was fetched for the title screen: ${fetchedFont}`);
+  // The whole font, when a name needs it, changes no character already on the screen (the
+  // status bar's clock left out): the text laid out with the subset is laid out again with it.
+  // It is brought as the game brings it (src/ui/fonts_wasm.cpp).
   const client = { x: cx, y: cy, width: x + width - cx - 4, height: y + height - cy - 30 };
   const subset = await t.shot(path.join(shots, '01-subsets.png'), client);
-  release();
+  await t.tab.evaluate(() => window.drebGame.drebPage.wholeFont().then(() => window.drebGame._dreb_add_whole_fonts()));
   await t.waitLog(/^dreb-game: whole font ipagp\.ttf: IPAPGothic/, 'the whole font');
-  t.tab.off('request', hold);
-  await t.tab.setRequestInterception(false);
   const whole = await t.shot(path.join(shots, '01-whole-font.png'), client);
   if (!subset.equals(whole)) throw t.fail('the title screen changed when the whole font came (01-subsets.png, 01-whole-font.png)');
 
@@ -208,6 +201,8 @@ async function offline(t, shots, step) {
   t.log = []; t.seen = 0;
   await t.tab.reload();
   await t.titleScreen('the title screen offline');
+  // The whole font kept for offline play too, for a name that needs it.
+  await t.tab.evaluate(() => window.drebGame.drebPage.wholeFont().then(() => window.drebGame._dreb_add_whole_fonts()));
   await t.waitLog(/^dreb-game: whole font ipagp\.ttf: IPAPGothic/, 'the whole font offline');
   await t.shot(path.join(shots, '02-offline.png'));
   const status = await t.tab.$eval('#status', (e) => e.hidden);

@@ -64,6 +64,9 @@ set(asyncify_remove ${CMAKE_BINARY_DIR}/asyncify-remove.txt)
 file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/asyncify-remove.txt remove_lines REGEX "^[^#]")
 list(JOIN remove_lines "\n" remove_text)
 file(CONFIGURE OUTPUT ${asyncify_remove} CONTENT "${remove_text}\n" @ONLY)
+# The game's own code optimised for size as well, as Qt is (build-qt.sh).
+target_compile_options(dreb PRIVATE -Oz)
+target_compile_options(dreb-game PRIVATE -Oz)
 target_link_options(dreb-game PRIVATE
   "SHELL:-s ASYNCIFY=1"
   "SHELL:-s ASYNCIFY_STACK_SIZE=1048576"
