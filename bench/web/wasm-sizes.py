@@ -8,11 +8,14 @@ with the largest functions. The names come from the module's name section (a pro
 with --profiling-funcs) or from emscripten's --emit-symbol-map file beside it.
 
 Given a second .wasm of the same program, it prints both side by side (before and after a cut).
+Each is also measured as served: without its name section, raw and with brotli (quality 11, as
+tools/web/lay-out-page.js compresses the page).
 
 Usage: wasm-sizes.py PROGRAM.wasm [OTHER.wasm] [--top N]"""
 import collections
 import os
 import re
+import subprocess
 import sys
 
 # The first pattern that matches a name gives its group; the order matters.
@@ -156,6 +159,33 @@ def read(path):
     return sizes, names
 
 
+def without_names(path):
+    """The module's bytes less its name section: the program as the page serves it."""
+    data = open(path, 'rb').read()
+    out, pos = bytearray(data[:8]), 8
+    while pos < len(data):
+        start = pos
+        section, pos = data[pos], pos + 1
+        length, pos = leb(data, pos)
+        end = pos + length
+        if section == 0:
+            n, p = leb(data, pos)
+            if data[p:p + n] == b'name':
+                pos = end
+                continue
+        out += data[start:end]
+        pos = end
+    return bytes(out)
+
+
+def brotli_size(data):
+    script = ("const z=require('zlib');const c=[];process.stdin.on('data',d=>c.push(d)).on('end',()=>{"
+              "const b=Buffer.concat(c);console.log(z.brotliCompressSync(b,{params:{"
+              "[z.constants.BROTLI_PARAM_QUALITY]:11,[z.constants.BROTLI_PARAM_LGWIN]:24,"
+              "[z.constants.BROTLI_PARAM_SIZE_HINT]:b.length}}).length)})")
+    return int(subprocess.run(['node', '-e', script], input=data, capture_output=True, check=True).stdout)
+
+
 def group(name):
     name = name.lstrip('$')
     for label, pattern in COMPILED:
@@ -188,6 +218,9 @@ def main():
         print(f'{label:<26}' + ''.join(f'{r[2].get(label, 0):>24,}' for r in runs))
     print(f"{'code section':<26}" + ''.join(f'{r[1]:>24,}' for r in runs))
     print(f"{'whole file':<26}" + ''.join(f'{r[0]:>24,}' for r in runs))
+    served = [without_names(p) for p in args]
+    print(f"{'served (no names)':<26}" + ''.join(f'{len(d):>24,}' for d in served))
+    print(f"{'served, brotli':<26}" + ''.join(f'{brotli_size(d):>24,}' for d in served))
     _, _, _, sizes, names = runs[-1]
     if names:
         print(f'largest functions of {os.path.basename(args[-1])}:')
