@@ -13,6 +13,9 @@
 #endif
 
 #include <QApplication>
+#ifdef Q_OS_WASM
+#include <QDir>
+#endif
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
