@@ -39,11 +39,14 @@ for path in sorted(glob.glob(os.path.join(out, "callgrind.*"))):
         counts[(step, side)].append(total)
         example.setdefault((step, side), path)
 steps = list(dict.fromkeys(step for step, _ in counts))
-print("%-32s %12s %12s %7s" % ("window opening (instructions)", "game", "bare", "ratio"))
+# The openings' goal, as the times', on instructions: a count a loaded machine does not move.
+GOAL = 1.20
+print("%-32s %12s %12s %7s  goal" % ("window opening (instructions)", "game", "bare", "ratio"))
 for step in steps:
     g = statistics.median(counts.get((step, "game"), [0]))
     b = statistics.median(counts.get((step, "bare"), [0]))
-    print("%-32s %12d %12d %6.2fx" % (step, g, b, g / b if b else 0))
+    r = g / b if b else 0
+    print("%-32s %12d %12d %6.2fx  <= %.2fx %s" % (step, g, b, r, GOAL, "ok" if b and r <= GOAL else "MISSED"))
 print("medians of the counted openings; one profile of each:")
 for (step, side), path in sorted(example.items()):
     print("  %-32s %-4s %s" % (step, side, path))

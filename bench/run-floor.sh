@@ -94,16 +94,16 @@ def figure(name, unit, game_values, floor_values, limit=None, ratio=True):
         metrics.append(m)
 
 
-figure("start-up", "ms", [s["startup_ms"] for s in samples["game"]], [s["startup_ms"] for s in samples["floor"]], 1.10)
+figure("start-up", "ms", [s["startup_ms"] for s in samples["game"]], [s["startup_ms"] for s in samples["floor"]], 1.05)
 # The program's own CPU time until the map, to tell its work from waiting on a loaded machine.
 figure("start-up CPU", "ms", [s["startup_cpu_ms"] for s in samples["game"]],
        [s["startup_cpu_ms"] for s in samples["floor"]])
 figure("start-up, session bus", "ms", [s["startup_ms"] for s in bus_samples["game"]],
-       [s["startup_ms"] for s in bus_samples["floor"]], 1.10)
+       [s["startup_ms"] for s in bus_samples["floor"]], 1.05)
 figure("start-up CPU, bus", "ms", [s["startup_cpu_ms"] for s in bus_samples["game"]],
        [s["startup_cpu_ms"] for s in bus_samples["floor"]])
 figure("RSS after 1 s", "MiB", [s["rss_kib"] / 1024 for s in samples["game"]],
-       [s["rss_kib"] / 1024 for s in samples["floor"]], 1.15)
+       [s["rss_kib"] / 1024 for s in samples["floor"]], 1.05)
 figure("idle CPU over 10 s", "ms", [s["idle_cpu_ms"] for s in idle["game"]], [s["idle_cpu_ms"] for s in idle["floor"]],
        ratio=False)
 figure("idle wake-ups over 10 s", "", [s["idle_switches"] for s in idle["game"]],

@@ -5,8 +5,10 @@
 // given title, then optionally measures its resident memory and its CPU time while idle.
 // Polling for the window would add tens of milliseconds; the map event costs nothing.
 //
-// Usage: xstart [--rss-after MS] [--idle MS] TITLE PROGRAM [ARGS...]
-// Prints one line of JSON: {"startup_ms", "startup_cpu_ms" (the program's CPU time until the
+// Usage: xstart [--rss-after MS] [--idle MS] [--stop-at-map SIGNAL] [--wait MS] TITLE PROGRAM [ARGS...]
+// --stop-at-map sends the program SIGNAL at the map and waits for it to end (a profiler then
+// writes what the program did up to its first window); --wait is how long a map is waited for
+// (20 s unless told). Prints one line of JSON: {"startup_ms", "startup_cpu_ms" (the program's CPU time until the
 // map), "rss_kib", "idle_cpu_ms", "idle_switches", "idle_from" (Unix time the idle span began)}; the
 // program is killed at the end.
 #include <X11/Xatom.h>
@@ -129,17 +131,21 @@ Usage usage(pid_t pid)
 
 int main(int argc, char **argv)
 {
-    int rssAfter = -1, idle = -1, i = 1;
+    int rssAfter = -1, idle = -1, stopSignal = 0, waitMs = 20000, i = 1;
     for (; i + 1 < argc && argv[i][0] == '-' && argv[i][1] == '-'; i += 2) {
         if (std::strcmp(argv[i], "--rss-after") == 0)
             rssAfter = std::atoi(argv[i + 1]);
         else if (std::strcmp(argv[i], "--idle") == 0)
             idle = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--stop-at-map") == 0)
+            stopSignal = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--wait") == 0)
+            waitMs = std::atoi(argv[i + 1]);
         else
             break;
     }
     if (argc - i < 2) {
-        std::fprintf(stderr, "usage: xstart [--rss-after MS] [--idle MS] TITLE PROGRAM [ARGS...]\n");
+        std::fprintf(stderr, "usage: xstart [--rss-after MS] [--idle MS] [--stop-at-map SIGNAL] [--wait MS] TITLE PROGRAM [ARGS...]\n");
         return 2;
     }
     const std::string title = argv[i];
@@ -169,7 +175,7 @@ int main(int argc, char **argv)
 
     double mapped = -1, mappedCpu = -1;
     const int fd = ConnectionNumber(dpy);
-    while (mapped < 0 && nowMs() - start < 20000) {
+    while (mapped < 0 && nowMs() - start < waitMs) {
         while (XPending(dpy)) {
             XEvent ev;
             XNextEvent(dpy, &ev);
@@ -188,6 +194,10 @@ int main(int argc, char **argv)
         select(fd + 1, &fds, nullptr, nullptr, &tv);
     }
 
+    if (mapped >= 0 && stopSignal > 0) {
+        kill(pid, stopSignal);
+        waitpid(pid, nullptr, 0);
+    }
     long rss = -1;
     double idleCpu = -1, idleFrom = -1;
     long idleSwitches = -1;
@@ -205,8 +215,10 @@ int main(int argc, char **argv)
         idleCpu = after.cpuMs - before.cpuMs;
         idleSwitches = after.switches - before.switches;
     }
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
+    if (!(mapped >= 0 && stopSignal > 0)) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
     XCloseDisplay(dpy);
     if (mapped < 0) {
         std::fprintf(stderr, "xstart: no window titled \"%s\" was mapped\n", title.c_str());

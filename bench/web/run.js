@@ -5,8 +5,9 @@
 // PAGE/floor), in Debian's chromium, headless. For each, RUNS times in turns: a cold visit
 // (a new browser profile: no HTTP cache, no service worker) and then a warm one (the same
 // profile, a new tab). Each visit gives the time from the navigation's start to the console
-// line the program writes when its main window shows, the bytes that came over the network,
-// and, a second after the window showed, the memory: the program's (WebAssembly), the page's
+// line the program writes when its main window shows, the bytes that came over the network
+// before it (what a player waits for) and in the second after it (the service worker keeping
+// the page for offline play), and, a second after the window showed, the memory: the program's (WebAssembly), the page's
 // JavaScript heap and the buffers it holds, and the tab's whole renderer process (RSS).
 // Prints a table in the style of `make bench` and writes every figure to web-bench.json beside
 // PAGE (never inside it: every file there is part of the page a host serves).
@@ -30,8 +31,9 @@ if (!pageFolder) {
 const runs = Math.max(1, Number(runsArg || 5));
 // As the desktop bench takes its RSS a second after the map.
 const SETTLE_MS = 1000;
-const TIME_GOAL = 1.10;
-const COLD_BYTES_GOAL = 6000000;
+const TIME_GOAL = 1.05;
+const COLD_BYTES_GOAL = 3000000;
+const MEMORY_GOAL = 1.15;
 
 const programs = {
   game: { path: '/', query: '?windowlog', shown: /^dreb-game: window shown: "Dreb Game for Windows95"/ },
@@ -212,8 +214,12 @@ async function visit(browser, url, program, traffic, serverBytes, first) {
       const files = performance.getEntriesByType('resource').concat(performance.getEntriesByType('navigation'))
         .map((e) => ({ name: e.name.split('/').pop() || 'index.html', transfer: e.transferSize,
           encoded: e.encodedBodySize, decoded: e.decodedBodySize, end: e.responseEnd }));
+      const shownAt = at(shown);
+      // What came before the title screen, as the page's own timing counts it (a file the
+      // service worker answered came over no network: its transfer size is 0).
+      const before = shownAt === null ? null : files.filter((f) => f.end <= shownAt).reduce((sum, f) => sum + f.transfer, 0);
       return {
-        shown: at(shown), failed: marks.filter(([, t]) => /Aborted|RuntimeError/.test(t)).map(([, t]) => t),
+        shown: shownAt, bytesBeforeShown: before, failed: marks.filter(([, t]) => /Aborted|RuntimeError/.test(t)).map(([, t]) => t),
         compiled: at(/^bench: instantiate(Streaming)? done/), main: at(/^bench: main$/),
         fonts: at(/^dreb-game: fonts /), dataLoaded: at(/^bench: loaded .*\.data$/),
         dataHandled: at(/^bench: handled .*\.data$/), wasmMemory: heap, files,
@@ -229,7 +235,9 @@ async function visit(browser, url, program, traffic, serverBytes, first) {
       dataLoadedMs: page.dataLoaded, dataHandledMs: page.dataHandled,
       files: page.files, wasmMemory: page.wasmMemory, jsHeapUsed: metrics.JSHeapUsedSize,
       jsBuffers: heap.backingStorageSize ?? null, rendererRss: first ? await rendererRss(browser) : null,
-      bytes: traffic.network, bytesPage: traffic.page, bytesWorker: traffic.worker,
+      bytes: traffic.network, bytesBeforeShown: page.bytesBeforeShown,
+      bytesAfterShown: page.bytesBeforeShown === null ? null : Math.max(0, traffic.network - page.bytesBeforeShown),
+      bytesPage: traffic.page, bytesWorker: traffic.worker,
       fromWorker: traffic.fromWorker, fromCache: traffic.fromCache, bytesByFile: { ...traffic.files },
       serverBytes: serverBytes() - serverBefore,
     };
@@ -284,18 +292,20 @@ function report(samples, out) {
   };
   figure('time cold', 'ms', (s) => s.cold.shownMs, 1, { ratio: TIME_GOAL });
   figure('time warm', 'ms', (s) => s.warm.shownMs, 1, { ratio: TIME_GOAL });
-  figure('bytes cold', 'MB', (s) => s.cold.bytes, 1e6, { below: COLD_BYTES_GOAL });
-  figure('bytes warm', 'MB', (s) => s.warm.bytes, 1e6);
+  figure('bytes to title cold', 'MB', (s) => s.cold.bytesBeforeShown, 1e6, { below: COLD_BYTES_GOAL });
+  figure('bytes to title warm', 'MB', (s) => s.warm.bytesBeforeShown, 1e6);
+  figure('bytes after, cold', 'MB', (s) => s.cold.bytesAfterShown, 1e6);
+  figure('bytes after, warm', 'MB', (s) => s.warm.bytesAfterShown, 1e6);
   // Memory from the cold visits, each alone in its browser.
   figure('memory: wasm', 'MiB', (s) => s.cold.wasmMemory || 0, 1048576);
   figure('memory: JS heap', 'MiB', (s) => s.cold.jsHeapUsed, 1048576);
   figure('memory: buffers', 'MiB', (s) => s.cold.jsBuffers || 0, 1048576);
-  figure('renderer RSS', 'MiB', (s) => s.cold.rendererRss || 0, 1048576);
+  figure('renderer RSS', 'MiB', (s) => s.cold.rendererRss || 0, 1048576, { ratio: MEMORY_GOAL });
 
   const fmt = (t) => t.map((x) => x.toFixed(1).padStart(7)).join(' /');
-  console.log(`${'figure'.padEnd(16)} ${'unit'.padEnd(4)} ${'game min/median/max'.padStart(26)} ${'floor min/median/max'.padStart(26)} ${'ratio'.padStart(8)}  goal`);
+  console.log(`${'figure'.padEnd(20)} ${'unit'.padEnd(4)} ${'game min/median/max'.padStart(26)} ${'floor min/median/max'.padStart(26)} ${'ratio'.padStart(8)}  goal`);
   for (const [name, unit, g, f, ratio, mark] of rows)
-    console.log(`${name.padEnd(16)} ${unit.padEnd(4)} ${fmt(g).padStart(26)} ${fmt(f).padStart(26)} ${(ratio === null ? '' : ratio.toFixed(2) + 'x').padStart(8)}  ${mark}`);
+    console.log(`${name.padEnd(20)} ${unit.padEnd(4)} ${fmt(g).padStart(26)} ${fmt(f).padStart(26)} ${(ratio === null ? '' : ratio.toFixed(2) + 'x').padStart(8)}  ${mark}`);
 
   // Where the time goes (medians, ms from the navigation's start) and what the bytes are.
   const phase = (which, visit, key) => {

@@ -65,6 +65,13 @@ void Form3::load()
         m_main.services().dialogs.errorBox(&m_main, read.problem, scorefile::messageTitle);
     m_fileProblemTold = false;
     table = read.table;
+    // Every level's names, before any shows: in the browser a name in kanji the game's own
+    // texts never use waits for the whole font here, and a choice of level never shows boxes.
+    QString names;
+    for (const auto &level : table.names)
+        for (const QString &name : level)
+            names += name;
+    ui::needGlyphsFor(names);
     FillRankingList();
 }
 

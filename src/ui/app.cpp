@@ -15,8 +15,6 @@
 #include <QApplication>
 #ifdef Q_OS_WASM
 #include <QDir>
-#include <QFontDatabase>
-#include <QFontInfo>
 #endif
 #include <csignal>
 #include <cstdio>
@@ -53,18 +51,10 @@ void setUpApplication(QApplication &app)
 {
     installAccessibility();
 #ifdef Q_OS_WASM
-    // The browser offers Qt no fonts of the system's: the page brings the ones the game draws
-    // with on Linux (IPA Gothic and Liberation Serif), which Qt must be given by hand. They come
-    // cut down to the glyphs of the game's own texts; the whole fonts follow later.
-    const QDir fonts(QStringLiteral("/fonts"));
-    for (const QString &name : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files))
-        QFontDatabase::addApplicationFont(fonts.filePath(name));
-    const QFont font = defaultFont();
-    std::fprintf(stderr, "dreb-game: fonts %s\n", qPrintable(QFontDatabase::families().join(QLatin1Char(','))));
-    std::fprintf(stderr, "dreb-game: the game's font is %s\n", qPrintable(QFontInfo(font).family()));
     logWindowsToConsole();
     placeWindowsOnPage();
 #endif
+    addFonts();
     routeInputToInnermostLoop();
     app.setFont(defaultFont());
     app.setWindowIcon(gameIcon());

@@ -69,4 +69,10 @@ QFont defaultFont() { return font(msPGothic, 9); }
 
 void applyDefaultFont(QWidget *window) { window->setFont(defaultFont()); }
 
+#ifndef Q_OS_WASM
+// The system's fonts, whole: nothing to add or fetch.
+void addFonts() {}
+void needGlyphsFor(const QString &) {}
+#endif
+
 } // namespace ui

@@ -25,4 +25,15 @@ QFont font(const QString &windowsFamily, double pointSize, bool bold = false);
 QFont defaultFont();
 void applyDefaultFont(QWidget *window);
 
+// The fonts the game draws with, for the windows to come. On the desktop they are the
+// system's; in the browser the page packs them cut down to the game's own characters, and
+// they are taken in here, with a watch that brings the whole IPA PGothic before a window
+// shows text of the player's that the cut-down fonts have no glyph for.
+void addFonts();
+
+// Text of the player's the game may show (the names of a score table): in the browser, the
+// whole IPA PGothic is fetched and taken in first, and waited for, when a character of it has
+// no glyph in the cut-down fonts. Nothing to do on the desktop.
+void needGlyphsFor(const QString &text);
+
 } // namespace ui

@@ -5,16 +5,11 @@
 
 #include <QApplication>
 #include <QColor>
-#include <QDir>
 #include <QEvent>
-#include <QFile>
-#include <QFontDatabase>
 #include <QPalette>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
-#include <cstdio>
-#include <emscripten.h>
 
 namespace ui {
 namespace {
@@ -121,36 +116,3 @@ void placeWindowsOnPage()
 }
 
 } // namespace ui
-
-// The page fetches the whole of the fonts whose subsets came packed with the game once the
-// title screen shows, writes them to /fonts/whole/ and calls this. Each goes in under the same
-// family as its subset, which it then stands for: a name typed in kanji the game's own texts
-// never use still finds its glyphs. Returns how many fonts were added.
-extern "C" EMSCRIPTEN_KEEPALIVE int dreb_add_whole_fonts()
-{
-    const QDir folder(QStringLiteral("/fonts/whole"));
-    int added = 0;
-    for (const QString &name : folder.entryList({QStringLiteral("*.ttf")}, QDir::Files)) {
-        QFile file(folder.filePath(name));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const int id = QFontDatabase::addApplicationFontFromData(file.readAll());
-        file.close();
-        file.remove();
-        const QStringList families = QFontDatabase::applicationFontFamilies(id);
-        std::fprintf(stderr, "dreb-game: whole font %s: %s\n", qPrintable(name),
-                     id < 0 ? "UNREADABLE" : qPrintable(families.join(QLatin1Char(','))));
-        if (id >= 0)
-            ++added;
-    }
-    std::fflush(stderr);
-    // Text laid out already (a line edit's, a text box's) holds the subset's glyph numbers,
-    // which the whole font numbers otherwise: each widget lays its text out again.
-    if (added && qApp)
-        for (QWidget *w : QApplication::allWidgets()) {
-            QEvent changed(QEvent::FontChange);
-            QCoreApplication::sendEvent(w, &changed);
-            w->update();
-        }
-    return added;
-}

@@ -123,11 +123,6 @@ async function firstVisit(context, url, shots, step, run) {
       new MutationObserver(note).observe(status, { childList: true, characterData: true, subtree: true, attributes: true });
     });
   });
-  // The whole font held back until the title screen has been seen with the subsets alone.
-  let release = null;
-  await unlessSkipped(run, 'the whole font held back', async () => {
-    release = await t.tab.hold((u) => new URL(u).pathname.endsWith('/ipagp.ttf'));
-  });
   sent.length = 0;
   await t.tab.goto(url);
   const [x, y, width, height, cx, cy] = await t.titleScreen('the title screen on a first visit');
@@ -143,25 +138,17 @@ async function firstVisit(context, url, shots, step, run) {
   if (brotli && bytes > 6e6) throw t.fail(`a first visit transferred ${bytes} bytes`);
   if (!brotli) console.log(`run ${run}: skipped in ${engine}: the 6 MB goal of a first visit: the browser asks for no brotli here (${bytes} bytes with gzip)`);
 
-  // The whole font changes no character already on the screen (the status bar's clock left
-  // out): the text laid out with the subset is laid out again with it.
+  // The title screen needs no glyph the packed fonts lack: the whole font is not fetched.
+  if (sent.some((a) => a.name === 'ipagp.ttf')) throw t.fail('the whole font was fetched for the title screen');
+  // The whole font, when a name needs it, changes no character already on the screen (the
+  // status bar's clock left out): the text laid out with the subset is laid out again with it.
+  // It is brought as the game brings it (src/ui/fonts_wasm.cpp).
   const client = { x: cx, y: cy, width: x + width - cx - 4, height: y + height - cy - 30 };
-  let compared = false;
-  if (release) {
-    compared = await unlessSkipped(run, 'the title screen compared before and after the whole font', async () => {
-      let subset = null;
-      try {
-        subset = await t.shot(path.join(shots, '01-subsets.png'), client);
-      } finally {
-        await release();
-      }
-      await t.waitLog(/^dreb-game: whole font ipagp\.ttf: IPAPGothic/, 'the whole font');
-      const whole = await t.shot(path.join(shots, '01-whole-font.png'), client);
-      if (!subset.equals(whole)) throw t.fail('the title screen changed when the whole font came (01-subsets.png, 01-whole-font.png)');
-    });
-  }
-  if (!t.log.some((l) => /^dreb-game: whole font ipagp\.ttf: IPAPGothic/.test(l)))
-    await t.waitLog(/^dreb-game: whole font ipagp\.ttf: IPAPGothic/, 'the whole font');
+  const subset = await t.shot(path.join(shots, '01-subsets.png'), client);
+  await t.tab.evaluate(() => window.drebGame.drebPage.wholeFont().then(() => window.drebGame._dreb_add_whole_fonts()));
+  await t.waitLog(/^dreb-game: whole font ipagp\.ttf: IPAPGothic/, 'the whole font');
+  const whole = await t.shot(path.join(shots, '01-whole-font.png'), client);
+  if (!subset.equals(whole)) throw t.fail('the title screen changed when the whole font came (01-subsets.png, 01-whole-font.png)');
 
   // The loading line, with its progress, and gone once the game runs.
   const texts = await t.tab.evaluate(() => window.statusTexts);
@@ -231,6 +218,8 @@ async function offline(t, server, shots, step) {
     t.log = []; t.seen = 0;
     await t.tab.reload();
     await t.titleScreen('the title screen offline');
+    // The whole font kept for offline play too, for a name that needs it.
+    await t.tab.evaluate(() => window.drebGame.drebPage.wholeFont().then(() => window.drebGame._dreb_add_whole_fonts()));
     await t.waitLog(/^dreb-game: whole font ipagp\.ttf: IPAPGothic/, 'the whole font offline');
     await t.shot(path.join(shots, '02-offline.png'));
     const status = await t.tab.evaluate(() => document.getElementById('status').hidden);

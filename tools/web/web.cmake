@@ -16,8 +16,8 @@ configure_file(${PROJECT_SOURCE_DIR}/data/Dreb-HLP.TXT ${web_files}/dreb-game-sh
 # All three are drawn with (src/ui/fonts.cpp): IPA PGothic everywhere, IPA Gothic in the rules
 # text, Liberation Serif in the difficulty label. They are packed cut down to the characters the
 # game itself shows (tools/web/game-text.py): 0.5 MB where the whole fonts are 13. The page
-# fetches the whole IPA PGothic beside them once the title screen shows, for names typed in
-# other kanji.
+# fetches the whole IPA PGothic only when text of the player's needs a glyph they lack
+# (src/ui/fonts_wasm.cpp).
 set(DREB_WEB_FONTS
   /usr/share/fonts/opentype/ipafont-gothic/ipagp.ttf
   /usr/share/fonts/opentype/ipafont-gothic/ipag.ttf
@@ -46,24 +46,42 @@ endforeach()
 add_custom_target(web-fonts DEPENDS ${subset_fonts})
 add_dependencies(dreb-game web-fonts)
 
-# Asyncify lets a box's exec() and the pause after an answer wait inside the browser; its
-# saved stack must hold the deepest nesting the game makes (a box over the ranking window over
-# the pause). -O2 keeps the instrumented program small.
+# Asyncify lets a box's exec(), the pause after an answer and a page job wait inside the
+# browser; its saved stack must hold the deepest nesting the game makes (a box over the ranking
+# window over the pause). It instruments only the code that can be on that stack: what never is
+# is listed in asyncify-remove.txt (why, there), which keeps a third of the program from
+# doubling in size. -Oz: every byte is fetched before the title screen.
 # What qt_add_executable gives a program for the browser, given here to the plain executable
 # the other builds use: Qt's platform calls the first three from JavaScript, and 50 MB to start
 # with spares the first games the memory's growing. FS lets the page (and a test) reach the
 # game's folder.
+# DREB_WEB_NAMES keeps the functions' names in the program, for a profile of its size
+# (bench/web/wasm-sizes.py) or of its stack; the page served leaves them out.
+option(DREB_WEB_NAMES "Keep the functions' names in the program (a size profile)" OFF)
+option(DREB_WEB_ASYNCIFY_REMOVE "Leave what never waits out of Asyncify's instrumenting" ON)
+set(DREB_WEB_LINK_OPTIMIZE -Oz CACHE STRING "The link's optimisation (-O2, -Os, -Oz)")
+set(asyncify_remove ${CMAKE_BINARY_DIR}/asyncify-remove.txt)
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/asyncify-remove.txt remove_lines REGEX "^[^#]")
+list(JOIN remove_lines "\n" remove_text)
+file(CONFIGURE OUTPUT ${asyncify_remove} CONTENT "${remove_text}\n" @ONLY)
+# The game's own code optimised for size as well, as Qt is (build-qt.sh).
+target_compile_options(dreb PRIVATE -Oz)
+target_compile_options(dreb-game PRIVATE -Oz)
 target_link_options(dreb-game PRIVATE
   "SHELL:-s ASYNCIFY=1"
   "SHELL:-s ASYNCIFY_STACK_SIZE=1048576"
+  "$<$<BOOL:${DREB_WEB_ASYNCIFY_REMOVE}>:SHELL:-s ASYNCIFY_REMOVE=@${asyncify_remove}>"
   "SHELL:-s EXPORTED_RUNTIME_METHODS=UTF16ToString,stringToUTF16,specialHTMLTargets,FS"
   "SHELL:-s INITIAL_MEMORY=50MB"
   "SHELL:--preload-file ${web_files}@/"
   "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/src/ui/page.js"
   "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/src/ui/accesskeys.js"
-  -O2)
+  "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/src/ui/fonts.js"
+  "$<$<BOOL:${DREB_WEB_NAMES}>:--profiling-funcs>"
+  ${DREB_WEB_LINK_OPTIMIZE})
 set_property(TARGET dreb-game APPEND PROPERTY LINK_DEPENDS ${subset_fonts} ${PROJECT_SOURCE_DIR}/data/Dreb-HLP.TXT
-  ${PROJECT_SOURCE_DIR}/src/ui/page.js ${PROJECT_SOURCE_DIR}/src/ui/accesskeys.js)
+  ${PROJECT_SOURCE_DIR}/src/ui/page.js ${PROJECT_SOURCE_DIR}/src/ui/accesskeys.js ${PROJECT_SOURCE_DIR}/src/ui/fonts.js
+  ${asyncify_remove})
 
 set(page ${PROJECT_SOURCE_DIR}/packaging/web)
 # The page's icons: the game's own drawing (data/icons), as SVG for the tab and PNG for
