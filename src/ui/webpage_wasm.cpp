@@ -3,6 +3,8 @@
 
 #include "ui/webpage.h"
 
+#include "ui/innermostloop.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QColor>
@@ -149,6 +151,31 @@ void quietDesktopClicks(QtMsgType type, const QMessageLogContext &context, const
     qtMessages(type, context, message);
 }
 
+// The platform draws each window's frame from the application's palette (its title bar in the
+// active highlight colour): the page's own box is given the same colours, once the style has
+// settled them, as the first window shows.
+void tellPageTheColours()
+{
+    static bool told = false;
+    if (told)
+        return;
+    told = true;
+    const QPalette palette = QGuiApplication::palette();
+    QByteArray declarations;
+    const auto add = [&](const char *name, QPalette::ColorRole role) {
+        declarations += QByteArray("--dreb-") + name + ':' + palette.color(QPalette::Active, role).name().toLatin1() + ';';
+    };
+    add("title", QPalette::Highlight);
+    add("title-text", QPalette::HighlightedText);
+    add("face", QPalette::Window);
+    add("text", QPalette::WindowText);
+    add("light", QPalette::Light);
+    add("midlight", QPalette::Midlight);
+    add("dark", QPalette::Dark);
+    add("shadow", QPalette::Shadow);
+    dreb_page_colours(declarations.constData());
+}
+
 class PagePlacement : public QObject
 {
 public:
@@ -178,6 +205,7 @@ protected:
         auto *w = qobject_cast<QWidget *>(watched);
         if (!placedByUs(w))
             return false;
+        tellPageTheColours();
         // QWidget::show() asked for full screen because the platform says so; nothing in the
         // game does. Dialogs never do: Qt leaves them at their own size, where it places them.
         if (w->windowState().testFlag(Qt::WindowFullScreen)) {
@@ -289,9 +317,13 @@ QJsonArray rect(const QRect &r) { return {r.x(), r.y(), r.width(), r.height()}; 
 QJsonObject windowMap(QWidget *window)
 {
     QJsonArray controls;
-    auto add = [&controls](const QString &name, const QString &text, const QRect &at, bool enabled) {
-        controls.append(QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("text"), text},
-                                    {QStringLiteral("at"), rect(at)}, {QStringLiteral("enabled"), enabled}});
+    auto add = [&controls](const QString &name, const QString &text, const QRect &at, bool enabled,
+                           const QJsonObject &more = {}) {
+        QJsonObject control{{QStringLiteral("name"), name}, {QStringLiteral("text"), text},
+                            {QStringLiteral("at"), rect(at)}, {QStringLiteral("enabled"), enabled}};
+        for (auto i = more.begin(); i != more.end(); ++i)
+            control.insert(i.key(), i.value());
+        controls.append(control);
     };
     const QList<QWidget *> widgets = window->findChildren<QWidget *>();
     for (QWidget *w : widgets) {
@@ -304,7 +336,8 @@ QJsonObject windowMap(QWidget *window)
                     QRect(bar->mapToGlobal(bar->actionGeometry(menu).topLeft()), bar->actionGeometry(menu).size()),
                     menu->isEnabled());
         } else if (auto *button = qobject_cast<QAbstractButton *>(w)) {
-            add(w->objectName(), caption(button->text()), at, w->isEnabled());
+            add(w->objectName(), caption(button->text()), at, w->isEnabled(),
+                button->isCheckable() ? QJsonObject{{QStringLiteral("checked"), button->isChecked()}} : QJsonObject());
         } else if (auto *label = qobject_cast<QLabel *>(w)) {
             add(w->objectName(), label->text(), at, w->isEnabled());
         } else if (auto *line = qobject_cast<QLineEdit *>(w)) {
@@ -337,17 +370,6 @@ void placeWindowsOnPage()
     answerBox = new AnswerBoxWatch(qApp);
     QObject::connect(qApp, &QApplication::focusChanged, answerBox,
                      [](QWidget *, QWidget *now) { answerBox->follow(now); });
-    const QPalette palette = QGuiApplication::palette();
-    const auto colour = [&palette](QPalette::ColorRole role) {
-        return palette.color(QPalette::Active, role).name().toLatin1();
-    };
-    dreb_page_colours(QByteArray("--dreb-title:" + colour(QPalette::Highlight) + ";--dreb-title-text:"
-                                 + colour(QPalette::HighlightedText) + ";--dreb-face:" + colour(QPalette::Window)
-                                 + ";--dreb-text:" + colour(QPalette::WindowText) + ";--dreb-light:"
-                                 + colour(QPalette::Light) + ";--dreb-midlight:" + colour(QPalette::Midlight)
-                                 + ";--dreb-dark:" + colour(QPalette::Dark) + ";--dreb-shadow:"
-                                 + colour(QPalette::Shadow))
-                          .constData());
     // Shown first, so that every window of the game's stands on it; full screen, so that Qt
     // keeps it the page's size; never activated (showFullScreen() would try).
     QWidget *desktop = makeDesktop();
@@ -372,6 +394,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void dreb_page_refit()
         ui::placement->recentre();
         ui::answerBox->schedule();
     }, Qt::QueuedConnection);
+    // A fresh call from the browser: the loop that waits, if one does, runs it.
+    ui::wakeWaitingLoop();
 }
 
 // Every window shown and what a player can tap in it, as one line of JSON in the console: for
