@@ -353,6 +353,7 @@ QJsonObject windowMap(QWidget *window)
                     QRect(menu->mapToGlobal(menu->actionGeometry(item).topLeft()), menu->actionGeometry(item).size()),
                     item->isEnabled());
     return {{QStringLiteral("title"), window->windowTitle()},
+            {QStringLiteral("popup"), (window->windowFlags() & Qt::Popup) == Qt::Popup},
             {QStringLiteral("frame"), rect(window->frameGeometry())},
             {QStringLiteral("active"), window->isActiveWindow()},
             {QStringLiteral("controls"), controls}};

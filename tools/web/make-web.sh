@@ -52,6 +52,7 @@ fi
 e2e=$?
 "$here/page-test.sh" "$page" 1
 pagetest=$?
+"$here/touch.sh" "$page" 1 || e2e=1
 [ -f "$build/page-sizes.txt" ] && cat "$build/page-sizes.txt"
 # Saves cut short by the tab's end, and a browser's storage refused or full.
 node "$root/tests/web/reloads.js" "$page" 20 || e2e=1
