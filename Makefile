@@ -15,7 +15,7 @@ MINUTES ?= 10
 KILLS ?= 5000
 # make flaky RUNS=N
 RUNS ?= 20
-# make windows-e2e E2E_RUNS=N, make web-e2e E2E_RUNS=N
+# make windows-e2e E2E_RUNS=N, make web-e2e E2E_RUNS=N, make web-touch E2E_RUNS=N
 E2E_RUNS ?= 1
 # make web-play PORT=N
 PORT ?= 8024
