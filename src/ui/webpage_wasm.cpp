@@ -101,7 +101,8 @@ void keepInside(QWidget *window)
         return;
     const QRect page = screen->availableGeometry();
     const QMargins frame = handle->frameMargins();
-    const bool wasCentred = window->property(centredAt).toPoint() == window->pos();
+    const QVariant at = window->property(centredAt);
+    const bool wasCentred = at.isValid() && at.toPoint() == window->pos();
     if (window->minimumSize() != window->maximumSize()) {
         const QSize fitted =
             window->size().boundedTo(page.size().shrunkBy(frame)).expandedTo(window->minimumSize());
