@@ -328,7 +328,8 @@ QJsonObject windowMap(QWidget *window)
     };
     const QList<QWidget *> widgets = window->findChildren<QWidget *>();
     for (QWidget *w : widgets) {
-        if (!w->isVisibleTo(window))
+        // A box the window owns is a window of its own, told apart.
+        if (!w->isVisibleTo(window) || w->window() != window)
             continue;
         const QRect at(w->mapToGlobal(QPoint(0, 0)), w->size());
         if (auto *bar = qobject_cast<QMenuBar *>(w)) {

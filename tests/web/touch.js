@@ -53,8 +53,9 @@ class Player {
     tab.on('pageerror', (e) => this.log.push(`PAGE ERROR: ${e.message}`));
   }
 
+  // The console without the window maps (console.log in the run's folder has them).
   fail(what) {
-    return new Error(`${what}\n--- console ---\n${this.log.join('\n')}`);
+    return new Error(`${what}\n--- console ---\n${this.log.filter((l) => !l.includes('window map:')).join('\n')}`);
   }
 
   // The first line after the last one matched that matches pattern.
@@ -162,7 +163,10 @@ class Player {
   // checked once the page has fitted itself to it: checkFit).
   async shown(title, what, timeoutMs = 30000) {
     const m = await this.waitLog(new RegExp(`^dreb-game: window shown: "${title}"(.*)$`), what, timeoutMs);
+    // The lines between (its glyphs, for one) stay there for the next wait.
+    const after = this.seen;
     const top = await this.waitLog(new RegExp(`^dreb-game: window (NOT )?on top: "${title}" .*at (-?\\d+),(-?\\d+) size (\\d+)x(\\d+)`), what);
+    this.seen = after;
     if (top[1]) throw this.fail(`${what}: the window is under another`);
     if (title !== MAIN) await this.inside([2, 3, 4, 5].map((i) => Number(top[i])), `${what}: "${title}"`);
     return m;
@@ -386,10 +390,6 @@ async function playOnce(browser, url, size, run) {
     await p.shot('07-game-over.png');
     await p.tapControl('Ｍｉｓｓ！', /^OK$/, 'the game over box\'s OK');
     await p.hidden('Ｍｉｓｓ！', 'the game over box closed by a tap');
-    await p.until(() => tab.evaluate(() => {
-      const f = document.getElementById('answer-field');
-      return f.hidden && document.activeElement !== f;
-    }), Boolean, 'the device keyboard\'s field put away after the game');
 
     // The page's name box, with the device keyboard's focus in its field, inside the screen
     // and in the game's window colours; OK tapped.
@@ -420,6 +420,11 @@ async function playOnce(browser, url, size, run) {
     await p.shot('09-ranking.png');
     await p.tapControl('ランキング表示', /^了解/, 'the ranking\'s 了解');
     await p.hidden('ランキング表示', 'the ranking closed by a tap');
+    // Back on the title screen: the field for the device's keyboard is put away, the pad off.
+    await p.until(() => tab.evaluate(() => {
+      const f = document.getElementById('answer-field');
+      return f.hidden && document.activeElement !== f && document.querySelector('#pad button').disabled;
+    }), Boolean, 'the device keyboard\'s field put away after the game');
     const reason = (miss[1].match(/text "([^"]*)"/) || [])[1];
     step(`the game played to its end after ${((Date.now() - started) / 1000).toFixed(1)} s (${reason}); ${NAME} in the ranking`);
   } finally {
