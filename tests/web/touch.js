@@ -287,16 +287,21 @@ async function playOnce(browser, url, size, run) {
     await p.tapControl('ルールの説明', /^ボタン閉じる$/, 'the rules window\'s close button');
     await p.hidden('ルールの説明', 'the rules window closed by a tap');
 
-    // Hard, chosen by taps in the difficulty dialog.
+    // The level chosen by taps in the difficulty dialog: Super Hard, then Normal (whose 1.5 s
+    // ticks leave a slow machine time for every step of the game below).
     await p.menu(/^ゲーム/, /^難易度の設定/, 'the difficulty dialog');
     await p.shown('難易度の設定', 'the difficulty dialog');
-    await p.tapControl('難易度の設定', /^ハード/, 'Hard');
-    await p.until(() => p.map().then((m) => Player.control(m, '難易度の設定', /^ハード/)), (c) => c.checked,
-      'Hard chosen by a tap');
+    for (const [level, name] of [[/^おに/, 'Super Hard'], [/^ノーマル/, 'Normal']]) {
+      await p.tapControl('難易度の設定', level, name);
+      await p.until(() => p.map().then((m) => Player.control(m, '難易度の設定', level)), (c) => c.checked,
+        `${name} chosen by a tap`);
+    }
     await p.shot('03-difficulty.png');
     await p.tapControl('難易度の設定', /^OK$/, 'the difficulty dialog\'s OK');
     await p.hidden('難易度の設定', 'the difficulty dialog closed by a tap');
-    step('Hard chosen by taps');
+    const level = await p.text(MAIN, /^ラベル難易度表示$/);
+    if (level !== 'Normal') throw p.fail(`the level shown is ${level} after Normal was chosen`);
+    step('Super Hard, then Normal, chosen by taps');
 
     // A game started by a tap; the answer box takes input, and the pad with it.
     await p.tapControl(MAIN, /^開始/, 'the start button');
@@ -312,7 +317,7 @@ async function playOnce(browser, url, size, run) {
     let flips = 0;
     let lastFlip = 0;
     const keep = async (force) => {
-      if (!force && Date.now() - lastFlip < 2500) return;
+      if (!force && Date.now() - lastFlip < 3000) return;
       const turn = flips++ % 2 === 0 ? [/^上昇/, /^→/, /^↓/] : [/^下降/, /^←/, /^↑/];
       for (const b of turn) await p.tapControl(MAIN, b, 'a hazard button');
       lastFlip = Date.now();
