@@ -49,6 +49,9 @@ class Player {
     this.shots = shots;
     this.log = [];
     this.seen = 0;
+    // What keeps a game going while the test waits (the gauges turned back in time).
+    this.idle = null;
+    this.inIdle = false;
     tab.on('console', (m) => this.log.push(m.text()));
     tab.on('pageerror', (e) => this.log.push(`PAGE ERROR: ${e.message}`));
   }
@@ -58,10 +61,17 @@ class Player {
     return new Error(`${what}\n--- console ---\n${this.log.filter((l) => !l.includes('window map:')).join('\n')}`);
   }
 
+  async tend() {
+    if (!this.idle || this.inIdle) return;
+    this.inIdle = true;
+    try { await this.idle(); } finally { this.inIdle = false; }
+  }
+
   // The first line after the last one matched that matches pattern.
   async waitLog(pattern, what, timeoutMs = 30000) {
     const deadline = Date.now() + timeoutMs;
     for (;;) {
+      await this.tend();
       for (let i = this.seen; i < this.log.length; i++) {
         const m = this.log[i].match(pattern);
         if (m) { this.seen = i + 1; return m; }
@@ -78,6 +88,7 @@ class Player {
     const deadline = Date.now() + timeoutMs;
     let last;
     for (;;) {
+      await this.tend();
       last = await get();
       if (check(last)) return last;
       if (Date.now() > deadline) throw this.fail(`${what}: never so in ${timeoutMs} ms (last: ${JSON.stringify(last)})`);
@@ -323,6 +334,7 @@ async function playOnce(browser, url, size, run) {
       lastFlip = Date.now();
     };
     await keep(true);
+    p.idle = keep;
     await p.tapControl(MAIN, /^冷房を入れる/, 'cooling');
     await p.until(() => p.map().then((m) => Player.control(m, MAIN, /^冷房を入れる/)), (c) => c.checked, 'cooling on by a tap');
     await p.tapControl(MAIN, /^暖房を入れる/, 'heating');
@@ -391,6 +403,7 @@ async function playOnce(browser, url, size, run) {
     step(`the hidden command from the device keyboard (score ${before3} → ${await p.score()})`);
 
     // Left alone to its end; the Miss box closed by a tap.
+    p.idle = null;
     const miss = await p.shown('Ｍｉｓｓ！', 'the game over box', 30000);
     await p.shot('07-game-over.png');
     await p.tapControl('Ｍｉｓｓ！', /^OK$/, 'the game over box\'s OK');
