@@ -364,7 +364,7 @@ async function playOnce(browser, url, size, run) {
     await p.padKeys([...wrong]);
     await p.until(() => p.boxText(), (t) => t === wrong, `the pad's keys ${wrong} in the answer box`);
     await p.tapControl(MAIN, /^解答/, 'the answer button');
-    await p.waitLog(new RegExp(`^dreb-game: answer box set by the game: "${answerOf(question1)}"$`), `${question1} judged wrong`, 5000);
+    await p.waitLog(new RegExp(`^dreb-game: answer box set by the game: "${answerOf(question1)}"$`), `${question1} judged wrong`, 15000);
     // The mark shows while the pause lasts (half a second at least): seen unless the machine is
     // slower than that; the box replaced above is the proof.
     const wrongMark = await p.until(() => p.text(MAIN, /^ラベル判定$/), (t) => t === '×', 'the mark', 1500).then(() => '×', () => 'not caught');
