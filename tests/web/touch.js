@@ -335,19 +335,25 @@ async function playOnce(browser, url, size, run) {
     // buttons stand is read again after the turn).
     let flips = 0;
     let hazards = null;
+    // The buttons stand where they stood beside the answer box, wherever the page moved the
+    // window (the field over the box follows it).
+    const fieldAt = () => tab.$eval('#answer-field', (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top]; });
     const hazardsAt = async () => {
       const m = await p.map();
-      hazards = [[/^上昇/, /^→/, /^↓/], [/^下降/, /^←/, /^↑/]].map((turn) => turn.map((b) => Player.control(m, MAIN, b).at));
+      hazards = { from: await fieldAt(),
+        turns: [[/^上昇/, /^→/, /^↓/], [/^下降/, /^←/, /^↑/]].map((turn) => turn.map((b) => Player.control(m, MAIN, b).at)) };
     };
     await hazardsAt();
     let keeping = true;
     const keep = async () => {
-      for (const at of hazards[flips++ % 2]) await p.tapAt(at);
+      const [x, y] = await fieldAt();
+      for (const at of hazards.turns[flips++ % 2])
+        await p.tap(at[0] + at[2] / 2 + x - hazards.from[0], at[1] + at[3] / 2 + y - hazards.from[1]);
     };
     await keep();
     const keeper = (async () => {
       while (keeping) {
-        await sleep(3000);
+        await sleep(2000);
         if (keeping) await keep();
       }
     })();
@@ -374,23 +380,13 @@ async function playOnce(browser, url, size, run) {
 
     // The device turned mid-game: the page fits again and the game goes on.
     const turned = { name: `${size.height}x${size.width}`, width: size.height, height: size.width };
-    keeping = false;
-    await keeper;
     await setScreen(p, turned.width, turned.height);
     await p.until(() => p.view(), (v) => Math.abs(v.width * v.scale - turned.width) < 2
       && Math.abs(v.canvas.width - v.canvas.css[2] * v.dpr * v.scale) <= 2, 'the page refitted after the turn');
     await sleep(300);
     step(`turned: ${await checkFit(p, turned, 'after the turn')}`);
     await p.shot('05-turned.png');
-    await hazardsAt();
-    keeping = true;
-    await keep();
-    const keeper2 = (async () => {
-      while (keeping) {
-        await sleep(3000);
-        if (keeping) await keep();
-      }
-    })();
+
 
     // A right answer through the device's keyboard: a tap on the answer box focuses the page's
     // field, the keyboard's text goes in as full-width digits, its Enter judges.
@@ -428,7 +424,7 @@ async function playOnce(browser, url, size, run) {
 
     // Left alone to its end; the Miss box closed by a tap.
     keeping = false;
-    await keeper2;
+    await keeper;
     const miss = await p.shown('Ｍｉｓｓ！', 'the game over box', 30000);
     await p.shot('07-game-over.png');
     await p.tapControl('Ｍｉｓｓ！', /^OK$/, 'the game over box\'s OK');
