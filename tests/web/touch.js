@@ -278,6 +278,7 @@ async function playOnce(browser, url, size, run) {
   const cdp = await tab.createCDPSession();
   const p = new Player(tab, cdp, shots);
   const step = (text) => console.log(`${size.name} run ${run}: ${text}`);
+  const keeping = { on: false, done: Promise.resolve() };
   try {
     await setScreen(p, size.width, size.height);
     await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
@@ -344,17 +345,17 @@ async function playOnce(browser, url, size, run) {
         turns: [[/^上昇/, /^→/, /^↓/], [/^下降/, /^←/, /^↑/]].map((turn) => turn.map((b) => Player.control(m, MAIN, b).at)) };
     };
     await hazardsAt();
-    let keeping = true;
+    keeping.on = true;
     const keep = async () => {
       const [x, y] = await fieldAt();
       for (const at of hazards.turns[flips++ % 2])
         await p.tap(at[0] + at[2] / 2 + x - hazards.from[0], at[1] + at[3] / 2 + y - hazards.from[1]);
     };
     await keep();
-    const keeper = (async () => {
-      while (keeping) {
+    keeping.done = (async () => {
+      while (keeping.on) {
         await sleep(2000);
-        if (keeping) await keep();
+        if (keeping.on) await keep();
       }
     })();
     await p.tapControl(MAIN, /^冷房を入れる/, 'cooling');
@@ -423,8 +424,8 @@ async function playOnce(browser, url, size, run) {
     step(`the hidden command from the device keyboard (score ${before3} → ${await p.score()})`);
 
     // Left alone to its end; the Miss box closed by a tap.
-    keeping = false;
-    await keeper;
+    keeping.on = false;
+    await keeping.done;
     const miss = await p.shown('Ｍｉｓｓ！', 'the game over box', 30000);
     await p.shot('07-game-over.png');
     await p.tapControl('Ｍｉｓｓ！', /^OK$/, 'the game over box\'s OK');
@@ -467,6 +468,9 @@ async function playOnce(browser, url, size, run) {
     const reason = (miss[1].match(/text "([^"]*)"/) || [])[1];
     step(`the game played to its end after ${((Date.now() - started) / 1000).toFixed(1)} s (${reason}); ${NAME} in the ranking`);
   } finally {
+    // A run that failed stops its keeper before its tab goes.
+    keeping.on = false;
+    await keeping.done.catch(() => {});
     fs.writeFileSync(path.join(shots, 'console.log'), p.log.join('\n') + '\n');
     await context.close();
   }
