@@ -15,7 +15,7 @@ MINUTES ?= 10
 KILLS ?= 5000
 # make flaky RUNS=N
 RUNS ?= 20
-# make windows-e2e E2E_RUNS=N, make web-e2e E2E_RUNS=N
+# make windows-e2e E2E_RUNS=N, make web-e2e E2E_RUNS=N, make web-touch E2E_RUNS=N
 E2E_RUNS ?= 1
 # make web ENGINES="firefox", make web-e2e ENGINES=webkit: the browser engines the browser tests run in
 ENGINES ?= chromium firefox webkit
@@ -25,7 +25,7 @@ PORT ?= 8024
 BENCH_RUNS ?= 5
 FUZZ_TARGETS := fuzz_scorefile fuzz_rules fuzz_answer fuzz_cp932
 
-.PHONY: play test test-plain test-asan deps configure build asan-build bench clean fuzz stress soak flaky package-check desktops windows windows-e2e windows-bench web web-e2e web-page-test web-play web-bench
+.PHONY: play test test-plain test-asan deps configure build asan-build bench clean fuzz stress soak flaky package-check desktops windows windows-e2e windows-bench web web-e2e web-page-test web-touch web-play web-bench
 
 play: build
 	@mkdir -p $(PLAY)
@@ -180,6 +180,11 @@ web-e2e:
 # $(BUILD)/web/page-test/ENGINE.
 web-page-test:
 	tools/web/page-test.sh $(BUILD)/web $(E2E_RUNS) "$(ENGINES)"
+
+# After `make web`: the page played by touch alone in headless Chromium as a tablet and as a
+# phone upright and on its side, E2E_RUNS times at each size; screenshots in $(BUILD)/web/touch.
+web-touch:
+	tools/web/touch.sh $(BUILD)/web $(E2E_RUNS)
 
 # After `make web`: the page served on 127.0.0.1:PORT and opened in the browser.
 web-play:

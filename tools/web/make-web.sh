@@ -77,6 +77,7 @@ fi
 e2e=$?
 "$here/page-test.sh" "$page" 1 "$ENGINES"
 pagetest=$?
+"$here/touch.sh" "$page" 1 || e2e=1
 [ -f "$build/page-sizes.txt" ] && cat "$build/page-sizes.txt"
 # Saves cut short by the tab's end, a browser's storage refused or full, and the save's other
 # promises (tests/web/saves.js).
