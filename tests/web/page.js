@@ -15,7 +15,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { ENGINES, Skip, cutNetwork, launch, pageFor } = require('./engines.js');
+const { ENGINES, cutNetwork, launch, pageFor } = require('./engines.js');
 const { serve } = require('../../tools/web/serve.js');
 
 const [engine, pageFolder, out, runsArg] = process.argv.slice(2);
@@ -53,18 +53,6 @@ function count(server) {
       return writeHead.call(this, status, headers, ...rest);
     };
   });
-}
-
-// A step the engine's driver cannot take here: said, with its reason, and passed over.
-async function unlessSkipped(run, what, fn) {
-  try {
-    await fn();
-    return true;
-  } catch (e) {
-    if (!(e instanceof Skip)) throw e;
-    console.log(`run ${run}: skipped in ${engine}: ${what}: ${e.message}`);
-    return false;
-  }
 }
 
 class Tab {
