@@ -278,7 +278,7 @@ async function playOnce(browser, url, size, run) {
   const cdp = await tab.createCDPSession();
   const p = new Player(tab, cdp, shots);
   const step = (text) => console.log(`${size.name} run ${run}: ${text}`);
-  const keeping = { on: false, done: Promise.resolve() };
+  const keeping = { on: false, done: Promise.resolve(), quiet: 0, busy: Promise.resolve() };
   try {
     await setScreen(p, size.width, size.height);
     await cdp.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
@@ -355,9 +355,24 @@ async function playOnce(browser, url, size, run) {
     keeping.done = (async () => {
       while (keeping.on) {
         await sleep(2000);
-        if (keeping.on) await keep();
+        if (keeping.on && !keeping.quiet) {
+          keeping.busy = keep();
+          await keeping.busy;
+        }
       }
     })();
+    // Typing waits for the keeper's taps: a tap on the canvas takes the page's focus from the
+    // device keyboard's field, and a hazard button held down has the game's, so text sent
+    // meanwhile would be lost. Only the typing is kept quiet, so the gauges stay in range.
+    const quietly = async (fn) => {
+      keeping.quiet++;
+      try {
+        await keeping.busy;
+        return await fn();
+      } finally {
+        keeping.quiet--;
+      }
+    };
     await p.tapControl(MAIN, /^冷房を入れる/, 'cooling');
     await p.until(() => p.map().then((m) => Player.control(m, MAIN, /^冷房を入れる/)), (c) => c.checked, 'cooling on by a tap');
     await p.tapControl(MAIN, /^暖房を入れる/, 'heating');
@@ -368,9 +383,11 @@ async function playOnce(browser, url, size, run) {
     // A wrong answer on the pad, judged by a tap of 解答: the right one shows in the box.
     const question1 = await p.text(MAIN, /^ラベル問題文$/);
     const wrong = String(answerOf(question1) + 1);
-    await p.padKeys([...wrong]);
-    await p.until(() => p.boxText(), (t) => t === wrong, `the pad's keys ${wrong} in the answer box`);
-    await p.tapControl(MAIN, /^解答/, 'the answer button');
+    await quietly(async () => {
+      await p.padKeys([...wrong]);
+      await p.until(() => p.boxText(), (t) => t === wrong, `the pad's keys ${wrong} in the answer box`);
+      await p.tapControl(MAIN, /^解答/, 'the answer button');
+    });
     await p.waitLog(new RegExp(`^dreb-game: answer box set by the game: "${answerOf(question1)}"$`), `${question1} judged wrong`, 15000);
     // The mark shows while the pause lasts (half a second at least): seen unless the machine is
     // slower than that; the box replaced above is the proof.
@@ -393,12 +410,14 @@ async function playOnce(browser, url, size, run) {
     // field, the keyboard's text goes in as full-width digits, its Enter judges.
     const question2 = await p.text(MAIN, /^ラベル問題文$/);
     const right = toFullWidth(String(answerOf(question2)));
-    await p.tapControl(MAIN, /^テキスト答え$/, 'the answer box');
-    await p.until(() => tab.evaluate(() => document.activeElement && document.activeElement.id), (id) => id === 'answer-field',
-      'the device keyboard\'s field focused by a tap on the answer box');
-    await p.insert(right);
-    await p.until(() => p.boxText(), (t) => t === right, `the keyboard's ${right} in the answer box`);
-    await p.enter();
+    await quietly(async () => {
+      await p.tapControl(MAIN, /^テキスト答え$/, 'the answer box');
+      await p.until(() => tab.evaluate(() => document.activeElement && document.activeElement.id), (id) => id === 'answer-field',
+        'the device keyboard\'s field focused by a tap on the answer box');
+      await p.insert(right);
+      await p.until(() => p.boxText(), (t) => t === right, `the keyboard's ${right} in the answer box`);
+      await p.enter();
+    });
     const rightMark = await p.until(() => p.text(MAIN, /^ラベル判定$/), (t) => t === '○', 'the mark', 1500).then(() => '○', () => 'not caught');
     await p.shot('06-right.png');
     // Judged right: the box kept the answer until the next question cleared it.
@@ -408,19 +427,23 @@ async function playOnce(browser, url, size, run) {
 
     // A hidden command from the device's whole keyboard: no judgement, the score up by 100 at
     // the next tick; the pad's ← takes it out again.
-    await p.tapPage('#pad button[data-key="keyboard"]', 'the pad\'s keyboard key');
-    if ((await tab.evaluate(() => [document.activeElement.id, document.activeElement.inputMode].join())) !== 'answer-field,text')
-      throw p.fail('the pad\'s keyboard key did not bring up the whole keyboard');
     const before3 = await p.score();
-    await p.insert('CHEAT42:C');
-    await p.until(() => p.boxText(), (t) => t === 'CHEAT42:C', 'the hidden command in the answer box');
-    await p.enter();
+    await quietly(async () => {
+      await p.tapPage('#pad button[data-key="keyboard"]', 'the pad\'s keyboard key');
+      await p.until(() => tab.evaluate(() => [document.activeElement.id, document.activeElement.inputMode].join()),
+        (f) => f === 'answer-field,text', 'the whole keyboard brought up by the pad\'s keyboard key');
+      await p.insert('CHEAT42:C');
+      await p.until(() => p.boxText(), (t) => t === 'CHEAT42:C', 'the hidden command in the answer box');
+      await p.enter();
+    });
     // The next tick shows it (less what the gauges cost meanwhile).
     await p.until(() => p.score(), (s) => s >= before3 + 100 - 20, 'the hidden command\'s 100 points', 5000);
     if ((await p.boxText()) !== 'CHEAT42:C' || (await p.text(MAIN, /^ラベル判定$/)) !== '')
       throw p.fail('the hidden command was judged as an answer');
-    await p.padKeys(Array(9).fill('Backspace'));
-    await p.until(() => p.boxText(), (t) => t === '', 'the hidden command taken out by the pad\'s ←');
+    await quietly(async () => {
+      await p.padKeys(Array(9).fill('Backspace'));
+      await p.until(() => p.boxText(), (t) => t === '', 'the hidden command taken out by the pad\'s ←');
+    });
     step(`the hidden command from the device keyboard (score ${before3} → ${await p.score()})`);
 
     // Left alone to its end; the Miss box closed by a tap.
