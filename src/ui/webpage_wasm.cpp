@@ -58,11 +58,20 @@ EM_JS(void, dreb_page_colours, (const char *declarations), {
     }
 });
 
+// Only for the tests (the page opened with "?windowlog"), as the window log: the lines carry
+// what the player typed.
+EM_JS(int, dreb_page_log_asked, (), {
+    return (typeof location !== 'undefined' && new URLSearchParams(location.search).has('windowlog')) ? 1 : 0;
+});
+
 namespace ui {
 namespace {
 
 void say(const QString &line)
 {
+    static const bool asked = dreb_page_log_asked();
+    if (!asked)
+        return;
     std::fprintf(stderr, "dreb-game: %s\n", line.toUtf8().constData());
     std::fflush(stderr);
 }

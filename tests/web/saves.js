@@ -21,7 +21,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { launchChromium } = require('./chromium.js');
+const { launchChromium } = require('./engines.js');
 const { serve } = require('../../tools/web/serve.js');
 const { table: scoreTable } = require('./scoretable.js');
 

@@ -14,7 +14,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { launchChromium } = require('./chromium.js');
+const { launchChromium } = require('./engines.js');
 const { serve } = require('../../tools/web/serve.js');
 
 const [pageFolder, out, runsArg, ...sizeArgs] = process.argv.slice(2);
@@ -502,7 +502,7 @@ async function playOnce(browser, url, size, run) {
 (async () => {
   fs.mkdirSync(out, { recursive: true });
   const server = await serve(path.resolve(pageFolder));
-  const url = `http://127.0.0.1:${server.address().port}/`;
+  const url = `http://127.0.0.1:${server.address().port}/?windowlog`;
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'dreb-chromium-'));
   const browser = await launchChromium(profile);
   const passed = {};
