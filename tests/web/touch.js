@@ -415,7 +415,8 @@ async function playOnce(browser, url, size, run) {
       await p.until(() => tab.evaluate(() => document.activeElement && document.activeElement.id), (id) => id === 'answer-field',
         'the device keyboard\'s field focused by a tap on the answer box');
       await p.insert(right);
-      await p.until(() => p.boxText(), (t) => t === right, `the keyboard's ${right} in the answer box`);
+      // (Full-width digits go in as the digits they are.)
+      await p.until(() => p.boxText(), (t) => t === String(answerOf(question2)), `the keyboard's ${right} in the answer box`);
       await p.enter();
     });
     const rightMark = await p.until(() => p.text(MAIN, /^ラベル判定$/), (t) => t === '○', 'the mark', 1500).then(() => '○', () => 'not caught');
