@@ -17,12 +17,12 @@ Lock::~Lock()
         browserstore::unlock();
 }
 
-Lock::Result Lock::lock(const QString &, int waitMs)
+Outcome<Lock::Result> Lock::lock(const QString &, int waitMs)
 {
     if (browserstore::lock(waitMs) == browserstore::Locked::Busy)
-        return Result::Busy;
+        return {Result::Busy};
     m_handle = 0;
-    return Result::Locked;
+    return {Result::Locked};
 }
 
 SystemError refresh() { return browserstore::load(); }

@@ -4,9 +4,10 @@
 // What the file layers of both systems share: the loops around one system call each.
 #include "scores/platformfile.h"
 
+#include "scores/windowwait.h"
+
 #include <QDeadlineTimer>
 #include <QFileInfo>
-#include <QThread>
 
 #include <algorithm>
 
@@ -40,36 +41,36 @@ bool Backoff::pause()
     const qint64 left = m_deadline.remainingTime();
     if (left == 0)
         return false;
-    QThread::msleep(std::min<qint64>(m_pause, left));
+    // On the window's thread the window goes on answering meanwhile.
+    scorefile::pauseAnswering(int(std::min<qint64>(m_pause, left)));
     m_pause = std::min(m_pause * 2, m_longest);
     return true;
 }
 
-bool retried(const std::function<bool()> &step)
+Done retried(const std::function<Done()> &step)
 {
     Backoff backoff(Patience::deadline(), 500);
-    // A failed try's error stays as it is when no pause follows.
-    while (!step()) {
-        if (!isBriefHold() || !backoff.pause())
-            return false;
+    for (;;) {
+        const Done tried = step();
+        if (tried.ok || !isBriefHold(tried.error) || !backoff.pause())
+            return tried;
     }
-    return true;
 }
 
 } // namespace detail
 
-bool NewFile::write(QByteArrayView bytes)
+Done NewFile::write(QByteArrayView bytes)
 {
     const char *data = bytes.data();
     qint64 left = bytes.size();
     while (left > 0) {
-        const qint64 n = detail::writeSome(m_handle, data, left);
-        if (n < 0)
-            return false;
-        data += n;
-        left -= n;
+        const Outcome<qint64> n = detail::writeSome(m_handle, data, left);
+        if (n.kind < 0)
+            return Done::failed(n.error);
+        data += n.kind;
+        left -= n.kind;
     }
-    return true;
+    return {};
 }
 
 // In the browser the tabs take turns under the page's lock instead (browserfile.cpp).
@@ -80,26 +81,27 @@ Lock::~Lock()
         detail::unlock(m_handle, m_name);
 }
 
-Lock::Result Lock::lock(const QString &name, int waitMs)
+Outcome<Lock::Result> Lock::lock(const QString &name, int waitMs)
 {
     detail::Backoff backoff(QDeadlineTimer(waitMs), 200);
     for (;;) {
-        switch (detail::tryLock(name, &m_handle)) {
+        const Outcome<detail::Try> tried = detail::tryLock(name, &m_handle);
+        switch (tried.kind) {
         case detail::Try::Locked:
             m_name = name;
-            return Result::Locked;
+            return {Result::Locked};
         case detail::Try::Taken:
-            return Result::Taken;
+            return {Result::Taken, tried.error};
         case detail::Try::ReadOnly:
-            return Result::ReadOnly;
+            return {Result::ReadOnly, tried.error};
         case detail::Try::Failed:
-            return Result::Failed;
+            return {Result::Failed, tried.error};
         case detail::Try::Held:
         case detail::Try::Again:
             break;
         }
         if (!backoff.pause())
-            return Result::Busy;
+            return {Result::Busy, tried.error};
     }
 }
 

@@ -25,11 +25,25 @@
 // hold one small call each per system step, side by side in the same order.
 namespace platformfile {
 
-// The error left by the last call of this layer that failed.
-SystemError lastError();
-// Clears it before a call whose failure is then read with lastError().
-void clearError();
-// The error given for a name taken by something other than a regular file.
+// What a call of this layer gives back: how it went, and the system's error that says why
+// where it did not. Each result carries its own error, so nothing between a failure and its
+// message (a clean-up, the next call) can change what the player is told.
+template <typename Kind>
+struct [[nodiscard]] Outcome
+{
+    Kind kind{};
+    SystemError error{}; // why, where `kind` is not what was asked for
+};
+// A step that either went through or failed for `error`.
+struct [[nodiscard]] Done
+{
+    bool ok = true;
+    SystemError error{}; // why, when not ok
+
+    static Done failed(SystemError why) { return {false, why}; }
+};
+
+// The error readWhole() gives for a name taken by something other than a regular file.
 SystemError notAFileError();
 // How the system compares file names: Windows ignores case, POSIX systems do not.
 Qt::CaseSensitivity nameCase();
@@ -44,7 +58,7 @@ struct Contents
     QByteArray bytes;      // at most the limit asked for
     bool whole = false;    // the file holds no more than `bytes`
     bool readOnly = false; // no write permission in its mode, or the read-only attribute
-    SystemError error;     // on Failed
+    SystemError error;     // on Failed, and on NotRegular: notAFileError()
 };
 // Reads `name` without ever blocking (a FIFO would wait for a writer) and only when it is, or
 // a link leads to, a regular file.
@@ -68,13 +82,13 @@ public:
     ~NewFile();
 
     // Creates `name`, with the permissions of `like` when that file exists. Taken when the
-    // name is in use; on Failed, lastError() says why.
-    Created create(const QString &name, const QString &like);
-    // Writes all of `bytes`; false (with the error left) when not all went out.
-    bool write(QByteArrayView bytes);
+    // name is in use.
+    Outcome<Created> create(const QString &name, const QString &like);
+    // Writes all of `bytes`; fails when not all went out.
+    Done write(QByteArrayView bytes);
     // Flushes the file's bytes to the disk and closes it. The file then stays; its name
     // lasts on the disk with the next replace() or renameNew() in its folder.
-    bool finish();
+    Done finish();
     const QString &name() const { return m_name; }
 
 private:
@@ -93,7 +107,7 @@ public:
         Busy,   // another copy held it for all of the wait
         Taken,  // the name is something no copy can lock: a folder, a link, a file not ours to open
         ReadOnly, // the lock file is marked read-only (no write bit, or the read-only attribute)
-        Failed, // no lock file can be made here (a read-only folder, a full disk): lastError()
+        Failed, // no lock file can be made here (a read-only folder, a full disk): the error says why
     };
 
     Lock() = default;
@@ -103,7 +117,7 @@ public:
 
     // Takes the lock of the file `name` (made when missing), waiting at most `waitMs` for
     // another holder to let it go.
-    Result lock(const QString &name, int waitMs);
+    Outcome<Result> lock(const QString &name, int waitMs);
 
 private:
     qintptr m_handle = -1;
@@ -118,16 +132,16 @@ enum class Named { Ok, Taken, Failed };
 // Gives the file `target` the further name `name` (a hard link), never replacing anything:
 // Taken when `name` is in use; Failed where links cannot be made (another file system, one
 // without hard links, or Windows, where winfile.cpp says why), with nothing left behind.
-Named linkNew(const QString &target, const QString &name);
+Outcome<Named> linkNew(const QString &target, const QString &name);
 // Renames `from` to `to` only where `to` is free. On POSIX systems the folder is synced, so
 // the change lasts on the disk; Windows promises that only for a move across volumes.
-Named renameNew(const QString &from, const QString &to);
+Outcome<Named> renameNew(const QString &from, const QString &to);
 // Puts `from` in place of `to`, so that `to` is never half there. On POSIX systems in one step,
 // made to last on the disk by syncing the folder. On Windows `from` first takes on the
 // attributes and access list of `to`, and is flushed again under its new name; on FAT and exFAT
 // Windows replaces by a delete and a rename, and a cut between them leaves no `to` but the
 // whole `from`, which the next save puts in place (scorefile.cpp).
-bool replace(const QString &from, const QString &to);
+Done replace(const QString &from, const QString &to);
 // Removes the name `name` of a file this layer made (a backup that was not needed after all),
 // waiting out a brief hold.
 void removeMade(const QString &name);
@@ -181,8 +195,8 @@ Commit commit();
 // One step of each system, for the loops in platformfile.cpp.
 namespace detail {
 
-// Writes some of `size` bytes: how many went out, or -1 (with the error left).
-qint64 writeSome(qintptr handle, const char *data, qint64 size);
+// Writes some of `size` bytes: how many went out, or -1 with the error.
+Outcome<qint64> writeSome(qintptr handle, const char *data, qint64 size);
 
 // Pauses between the tries of a step that another program holds up: from 10 ms, doubling up
 // to `longestMs`, never past `deadline`. The lock's wait and every retried step use it.
@@ -199,16 +213,16 @@ private:
     int m_pause = 10;
 };
 
-// Whether the last error is a brief hold by another program, which passes: worth another try.
-bool isBriefHold();
-// Runs `step` until it succeeds, or fails for another reason than a brief hold, or the time
-// for holds is spent (see Patience); the error of its last try is left.
-bool retried(const std::function<bool()> &step);
+// Whether `error` is a brief hold by another program, which passes: worth another try.
+bool isBriefHold(SystemError error);
+// Runs `step` until it goes through, or fails for another reason than a brief hold, or the
+// time for holds is spent (see Patience): what its last try gave.
+Done retried(const std::function<Done()> &step);
 
 enum class Try { Locked, Held, Again, Taken, ReadOnly, Failed };
 // One attempt at the lock: Held when another copy holds it, Again for a moment's obstacle
 // (the holder letting go of its file), Locked with `*handle` set.
-Try tryLock(const QString &name, qintptr *handle);
+Outcome<Try> tryLock(const QString &name, qintptr *handle);
 void unlock(qintptr handle, const QString &name);
 
 } // namespace detail

@@ -35,23 +35,14 @@ void syncFolderOf(const QString &path)
     }
 }
 
-// Keeps errno across a clean-up whose own failures do not matter.
-class KeepError
-{
-public:
-    ~KeepError() { errno = m_error; }
+// The error of the call that just failed.
+SystemError callError() { return SystemError::posix(errno); }
 
-private:
-    int m_error = errno;
-};
+Done failed() { return Done::failed(callError()); }
 
 bool noWriteBit(const struct stat &st) { return S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0; }
 
 } // namespace
-
-SystemError lastError() { return SystemError::posix(errno); }
-
-void clearError() { errno = 0; }
 
 SystemError notAFileError() { return SystemError::posix(EISDIR); }
 
@@ -62,16 +53,17 @@ Contents readWhole(const QString &name, qint64 limit)
     Contents contents;
     const int file = ::open(nativeName(name).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (file < 0) {
-        contents.error = lastError();
         contents.opened = errno == ENOENT ? Contents::Opened::Missing
                           : errno == ENXIO ? Contents::Opened::NotRegular // a socket
                                            : Contents::Opened::Failed;
+        contents.error = contents.opened == Contents::Opened::NotRegular ? notAFileError() : callError();
         return contents;
     }
     struct stat st;
     if (::fstat(file, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(file);
         contents.opened = Contents::Opened::NotRegular;
+        contents.error = notAFileError();
         return contents;
     }
     contents.readOnly = noWriteBit(st);
@@ -84,7 +76,7 @@ Contents readWhole(const QString &name, qint64 limit)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
-            contents.error = lastError();
+            contents.error = callError();
             ::close(file);
             contents.bytes.clear();
             contents.opened = Contents::Opened::Failed;
@@ -110,14 +102,13 @@ bool isReadOnly(const QString &name)
 
 NewFile::~NewFile()
 {
-    const KeepError keep; // the caller reads why the save failed, not why this clean-up did
     if (m_handle >= 0)
         ::close(fd(m_handle));
     if (!m_finished && !m_name.isEmpty())
         ::unlink(nativeName(m_name).constData());
 }
 
-NewFile::Created NewFile::create(const QString &name, const QString &like)
+Outcome<NewFile::Created> NewFile::create(const QString &name, const QString &like)
 {
     // As a new file would be made (the umask applies), unless there is an old one: its
     // permissions are kept.
@@ -125,44 +116,44 @@ NewFile::Created NewFile::create(const QString &name, const QString &like)
     const bool keepMode = !like.isEmpty() && ::stat(nativeName(like).constData(), &old) == 0 && S_ISREG(old.st_mode);
     m_handle = ::open(nativeName(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (m_handle < 0)
-        return errno == EEXIST ? Created::Taken : Created::Failed;
+        return {errno == EEXIST ? Created::Taken : Created::Failed, callError()};
     m_name = name;
     if (keepMode)
         ::fchmod(fd(m_handle), old.st_mode & 07777);
-    return Created::Ok;
+    return {Created::Ok};
 }
 
 namespace detail {
 
-qint64 writeSome(qintptr handle, const char *data, qint64 size)
+Outcome<qint64> writeSome(qintptr handle, const char *data, qint64 size)
 {
     for (;;) {
         const ssize_t n = ::write(fd(handle), data, size_t(size));
         if (n < 0 && errno == EINTR)
             continue;
         if (n == 0)
-            errno = ENOSPC;
-        return n > 0 ? n : -1;
+            return {-1, SystemError::posix(ENOSPC)};
+        return n > 0 ? Outcome<qint64>{n} : Outcome<qint64>{-1, callError()};
     }
 }
 
 } // namespace detail
 
-bool NewFile::finish()
+Done NewFile::finish()
 {
     if (::fdatasync(fd(m_handle)) != 0)
-        return false;
+        return failed();
     const int closed = ::close(fd(m_handle));
     m_handle = -1;
     if (closed != 0)
-        return false;
+        return failed();
     m_finished = true;
-    return true;
+    return {};
 }
 
 namespace detail {
 
-Try tryLock(const QString &name, qintptr *handle)
+Outcome<Try> tryLock(const QString &name, qintptr *handle)
 {
     const QByteArray path = nativeName(name);
     // Never through a link, and never waiting on a FIFO or a device put under the name.
@@ -171,48 +162,45 @@ Try tryLock(const QString &name, qintptr *handle)
         // Something is there that cannot be opened as our lock (a folder, a link, another
         // user's file): no copy could lock it, so none may save unlocked either. With nothing
         // there, the folder itself takes no new file, and the save could not write one.
-        const int error = errno;
+        const SystemError error = callError();
         struct stat st;
-        if (error == ELOOP || error == EISDIR || ::lstat(path.constData(), &st) == 0)
-            return Try::Taken;
-        errno = error;
-        return Try::Failed;
+        if (error.code == ELOOP || error.code == EISDIR || ::lstat(path.constData(), &st) == 0)
+            return {Try::Taken, error};
+        return {Try::Failed, error};
     }
     // A lock file without a write bit was marked so by someone: refused, as it is on Windows,
     // and whoever runs the game.
     struct stat held;
     if (::fstat(file, &held) != 0 || !S_ISREG(held.st_mode)) {
         ::close(file);
-        return Try::Taken;
+        return {Try::Taken, notAFileError()};
     }
     if (noWriteBit(held)) {
         ::close(file);
-        return Try::ReadOnly;
+        return {Try::ReadOnly};
     }
     if (::flock(file, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
+        const SystemError error = callError();
         ::close(file);
-        if (error == EWOULDBLOCK)
-            return Try::Held;
-        if (error == EINTR)
-            return Try::Again;
-        errno = error;
-        return Try::Failed;
+        if (error.code == EWOULDBLOCK)
+            return {Try::Held, error};
+        if (error.code == EINTR)
+            return {Try::Again, error};
+        return {Try::Failed, error};
     }
     // The holder removes the file as it lets go: locked, a name that now stands for no file
     // or another one is tried again.
     struct stat named;
     if (::stat(path.constData(), &named) != 0 || held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
         ::close(file);
-        return Try::Again;
+        return {Try::Again};
     }
     *handle = file;
-    return Try::Locked;
+    return {Try::Locked};
 }
 
 void unlock(qintptr handle, const QString &name)
 {
-    const KeepError keep;
     // Removed while still held: a copy that opened this file meanwhile finds, once it gets
     // the lock, that the name now stands for no file or another, and tries again.
     ::unlink(nativeName(name).constData());
@@ -221,52 +209,49 @@ void unlock(qintptr handle, const QString &name)
 
 } // namespace detail
 
-Named linkNew(const QString &target, const QString &name)
+Outcome<Named> linkNew(const QString &target, const QString &name)
 {
     if (::link(nativeName(target).constData(), nativeName(name).constData()) == 0) {
         syncFolderOf(name);
-        return Named::Ok;
+        return {Named::Ok};
     }
-    return errno == EEXIST ? Named::Taken : Named::Failed;
+    return {errno == EEXIST ? Named::Taken : Named::Failed, callError()};
 }
 
-Named renameNew(const QString &from, const QString &to)
+Outcome<Named> renameNew(const QString &from, const QString &to)
 {
     const QByteArray source = nativeName(from), target = nativeName(to);
 #if defined(__linux__) && defined(RENAME_NOREPLACE)
     if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0) {
         syncFolderOf(to);
-        return Named::Ok;
+        return {Named::Ok};
     }
     if (errno == EEXIST)
-        return Named::Taken;
+        return {Named::Taken, callError()};
     if (errno != EINVAL && errno != ENOSYS) // a file system without it goes on below
-        return Named::Failed;
+        return {Named::Failed, callError()};
 #endif
     // Where the system cannot refuse a taken name itself, it is looked at first. Only another
     // copy of the game could take it in between, and that one waits for our lock.
     struct stat st;
-    if (::lstat(target.constData(), &st) == 0) {
-        errno = EEXIST;
-        return Named::Taken;
-    }
+    if (::lstat(target.constData(), &st) == 0)
+        return {Named::Taken, SystemError::posix(EEXIST)};
     if (::rename(source.constData(), target.constData()) != 0)
-        return Named::Failed;
+        return {Named::Failed, callError()};
     syncFolderOf(to);
-    return Named::Ok;
+    return {Named::Ok};
 }
 
-bool replace(const QString &from, const QString &to)
+Done replace(const QString &from, const QString &to)
 {
     if (::rename(nativeName(from).constData(), nativeName(to).constData()) != 0)
-        return false;
+        return failed();
     syncFolderOf(to);
-    return true;
+    return {};
 }
 
 void removeMade(const QString &name)
 {
-    const KeepError keep;
     ::unlink(nativeName(name).constData());
 }
 
@@ -297,7 +282,7 @@ void removeLeftovers(const QStringList &names)
 namespace detail {
 
 // No POSIX system refuses a file because another program has it open.
-bool isBriefHold() { return false; }
+bool isBriefHold(SystemError) { return false; }
 
 } // namespace detail
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <optional>
 
 namespace scorefile {
 
@@ -221,7 +222,7 @@ using scorefile::Parsed;
 using scorefile::Written;
 using scorefile::fault;
 using platformfile::Contents;
-using platformfile::lastError;
+using platformfile::Outcome;
 
 namespace {
 
@@ -233,7 +234,7 @@ void readInto(const QString &name, Parsed *parsed, bool *readOnly = nullptr)
     case Contents::Opened::Missing:
         return;
     case Contents::Opened::NotRegular:
-        parsed->fault = fault(Fault::Kind::NotAFile, platformfile::notAFileError());
+        parsed->fault = fault(Fault::Kind::NotAFile, contents.error);
         break;
     case Contents::Opened::Failed:
         parsed->fault = fault(Fault::Kind::CannotRead, contents.error);
@@ -259,11 +260,11 @@ QString ownName(const QString &target)
     return target + QStringLiteral(".dreb-game-save-") + random + QStringLiteral(".tmp");
 }
 
-platformfile::NewFile::Created createOwn(platformfile::NewFile &file, const QString &target)
+Outcome<platformfile::NewFile::Created> createOwn(platformfile::NewFile &file, const QString &target)
 {
     for (int attempt = 0;; ++attempt) {
         const auto created = file.create(ownName(target), target);
-        if (created != platformfile::NewFile::Created::Taken || attempt == 100)
+        if (created.kind != platformfile::NewFile::Created::Taken || attempt == 100)
             return created;
     }
 }
@@ -287,7 +288,7 @@ bool finishCutReplace(const QString &target, const QStringList &leftovers, QStri
             newestTime = modified;
         }
     }
-    if (newest.isEmpty() || platformfile::renameNew(newest, target) != platformfile::Named::Ok)
+    if (newest.isEmpty() || platformfile::renameNew(newest, target).kind != platformfile::Named::Ok)
         return false;
     *taken = newest;
     return true;
@@ -327,11 +328,12 @@ Fault copyAside(const QString &original, QString *aside)
         return tooLarge;
     }
     platformfile::NewFile copy;
-    if (createOwn(copy, original) != platformfile::NewFile::Created::Ok)
-        return cannotKeep(lastError());
-    platformfile::clearError();
-    if (!copy.write(contents.bytes) || !copy.finish())
-        return cannotKeep(lastError());
+    if (const auto created = createOwn(copy, original); created.kind != platformfile::NewFile::Created::Ok)
+        return cannotKeep(created.error);
+    if (const platformfile::Done written = copy.write(contents.bytes); !written.ok)
+        return cannotKeep(written.error);
+    if (const platformfile::Done finished = copy.finish(); !finished.ok)
+        return cannotKeep(finished.error);
     *aside = copy.name();
     return Fault();
 }
@@ -343,19 +345,22 @@ Fault copyAside(const QString &original, QString *aside)
 // leaves it under a name the clean-up does not know.
 Fault putAside(const QString &original, QString *aside)
 {
+    SystemError taken;
     for (int attempt = 0; attempt <= 100; ++attempt) {
         const QString name = ownName(original);
-        switch (platformfile::linkNew(original, name)) {
+        const Outcome<platformfile::Named> linked = platformfile::linkNew(original, name);
+        switch (linked.kind) {
         case platformfile::Named::Ok:
             *aside = name;
             return Fault();
         case platformfile::Named::Taken:
+            taken = linked.error;
             continue;
         case platformfile::Named::Failed:
             return copyAside(original, aside);
         }
     }
-    return cannotKeep(lastError());
+    return cannotKeep(taken);
 }
 
 // Gives the file put aside the first free backup name from `firstNumber` on; never replaces a
@@ -363,14 +368,15 @@ Fault putAside(const QString &original, QString *aside)
 Fault nameBackup(const QString &aside, int firstNumber, QString *keptAs)
 {
     for (int number = std::max(firstNumber, 1); number <= scorefile::backupNamesMax; ++number) {
-        switch (platformfile::renameNew(aside, scorefile::backupNameAt(number))) {
+        const Outcome<platformfile::Named> renamed = platformfile::renameNew(aside, scorefile::backupNameAt(number));
+        switch (renamed.kind) {
         case platformfile::Named::Ok:
             *keptAs = scorefile::backupNameAt(number);
             return Fault();
         case platformfile::Named::Taken:
             continue;
         case platformfile::Named::Failed:
-            return cannotKeep(lastError());
+            return cannotKeep(renamed.error);
         }
     }
     return allBackupNamesTaken();
@@ -385,18 +391,18 @@ Fault replaceWhole(const QString &target, const QByteArray &bytes)
     if (platformfile::isReadOnly(target))
         return fault(Fault::Kind::ReadOnly);
     platformfile::NewFile file;
-    if (createOwn(file, target) != platformfile::NewFile::Created::Ok)
-        return fault(Fault::Kind::CannotWrite, lastError());
-    platformfile::clearError();
-    if (!file.write(bytes) || !file.finish())
-        return fault(Fault::Kind::CannotWrite, lastError());
-    if (!platformfile::replace(file.name(), target)) {
-        const SystemError error = lastError();
+    if (const auto created = createOwn(file, target); created.kind != platformfile::NewFile::Created::Ok)
+        return fault(Fault::Kind::CannotWrite, created.error);
+    if (const platformfile::Done written = file.write(bytes); !written.ok)
+        return fault(Fault::Kind::CannotWrite, written.error);
+    if (const platformfile::Done finished = file.finish(); !finished.ok)
+        return fault(Fault::Kind::CannotWrite, finished.error);
+    if (const platformfile::Done replaced = platformfile::replace(file.name(), target); !replaced.ok) {
         platformfile::removeMade(file.name());
         // Marked read-only while the save ran: told as such, not as a refusal of unknown cause.
         if (platformfile::isReadOnly(target))
             return fault(Fault::Kind::ReadOnly);
-        return fault(Fault::Kind::CannotWrite, error);
+        return fault(Fault::Kind::CannotWrite, replaced.error);
     }
     return Fault();
 }
@@ -429,7 +435,9 @@ Parsed readScoreFile()
 
 Written writeLocked(const QString &target, const QString &folder, const std::function<void(ScoreTable &)> &change);
 
-Written writeScoreFile(const std::function<void(ScoreTable &)> &change)
+// The save, waiting at most `lockWaitMs` for another copy's lock: none when it was busy and
+// there was to be no waiting.
+std::optional<Written> writeScoreFile(const std::function<void(ScoreTable &)> &change, int lockWaitMs)
 {
     Written written;
     const QString target = platformfile::resolved(scorefile::fileName);
@@ -452,17 +460,20 @@ Written writeScoreFile(const std::function<void(ScoreTable &)> &change)
     // the lock. Where none can be made at all (a read-only folder, a full disk), no new file
     // could be written either, and the player is told why.
     platformfile::Lock lock;
-    switch (lock.lock(folder + u'/' + scorefile::lockName, scorefile::lockWaitMs)) {
+    const Outcome<platformfile::Lock::Result> locked = lock.lock(folder + u'/' + scorefile::lockName, lockWaitMs);
+    switch (locked.kind) {
     case platformfile::Lock::Result::Locked:
         break;
     case platformfile::Lock::Result::Busy:
+        if (lockWaitMs == 0)
+            return std::nullopt;
         return refuse(fault(Fault::Kind::Busy));
     case platformfile::Lock::Result::Taken:
         return refuse(fault(Fault::Kind::LockTaken));
     case platformfile::Lock::Result::ReadOnly:
         return refuse(fault(Fault::Kind::LockReadOnly));
     case platformfile::Lock::Result::Failed:
-        return refuse(fault(Fault::Kind::CannotWrite, lastError()));
+        return refuse(fault(Fault::Kind::CannotWrite, locked.error));
     }
 
     // Where a copy keeps its folder elsewhere (a browser's tab), another may have kept its own
@@ -570,14 +581,20 @@ static_assert(scorefile::lockWaitMs >= 3 * platformfile::briefHoldsMs);
 
 Parsed ReadScoreFile()
 {
-    Parsed parsed;
-    scorefile::keepWindowAnswering([&parsed] { parsed = readScoreFile(); });
-    return parsed;
+    const scorefile::WindowAnswers answers;
+    return readScoreFile();
 }
 
 Written WriteScoreFile(const std::function<void(ScoreTable &)> &change)
 {
+    const scorefile::WindowAnswers answers;
+#ifndef Q_OS_WASM
+    // Most saves find the lock free and run straight through, with no thread to start. Only a
+    // save that must wait for another copy waits on a thread of its own, the window answering.
+    if (std::optional<Written> atOnce = writeScoreFile(change, 0))
+        return *std::move(atOnce);
+#endif
     Written written;
-    scorefile::keepWindowAnswering([&] { written = writeScoreFile(change); });
+    scorefile::keepWindowAnswering([&] { written = *writeScoreFile(change, scorefile::lockWaitMs); });
     return written;
 }

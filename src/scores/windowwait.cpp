@@ -3,6 +3,7 @@
 
 #include "scores/windowwait.h"
 
+#include <QThread>
 #include <QtGlobal>
 
 #ifndef Q_OS_WASM
@@ -10,43 +11,95 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <memory>
 #endif
 
 namespace scorefile {
 
+#ifndef Q_OS_WASM
+namespace {
+
+// The outermost read or save running on the window's thread; only that thread touches it.
+WindowAnswers *running = nullptr;
+
+bool onWindowsThread()
+{
+    const QCoreApplication *app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
+
+} // namespace
+
+WindowAnswers::WindowAnswers()
+{
+    if (!running && onWindowsThread()) {
+        m_started.start();
+        running = this;
+    }
+}
+
+WindowAnswers::~WindowAnswers()
+{
+    if (running != this)
+        return;
+    running = nullptr;
+    if (m_busyShown)
+        QGuiApplication::restoreOverrideCursor();
+}
+
+void WindowAnswers::answerUntilQuit(QEventLoop &loop)
+{
+    QTimer showBusy;
+    WindowAnswers *const work = running;
+    if (work && !work->m_busyShown && qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        showBusy.setSingleShot(true);
+        QObject::connect(&showBusy, &QTimer::timeout, [work] {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            work->m_busyShown = true;
+        });
+        showBusy.start(int(std::max<qint64>(0, savingShownAfterMs - work->m_started.elapsed())));
+    }
+    // Held back, as a box holds them: a key meant for after the save, or a closing that would
+    // end the game in the middle of it.
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
 void keepWindowAnswering(const std::function<void()> &work)
 {
-#ifndef Q_OS_WASM
-    QCoreApplication *const app = QCoreApplication::instance();
-    if (app && QThread::currentThread() == app->thread()) {
-        QEventLoop loop;
-        const std::unique_ptr<QThread> worker(QThread::create(work));
-        QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
-        bool busyShown = false;
-        QTimer showBusy;
-        showBusy.setSingleShot(true);
-        QObject::connect(&showBusy, &QTimer::timeout, [&busyShown] {
-            if (qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-                QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-                busyShown = true;
-            }
-        });
-        showBusy.start(savingShownAfterMs);
-        worker->start();
-        // Held back, as a box holds them: a key meant for after the save, or a closing that
-        // would end the game in the middle of it.
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-        worker->wait();
-        if (busyShown)
-            QGuiApplication::restoreOverrideCursor();
+    if (!onWindowsThread()) {
+        work();
         return;
     }
-#endif
-    work();
+    const WindowAnswers answers;
+    QEventLoop loop;
+    const std::unique_ptr<QThread> worker(QThread::create(work));
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    worker->start();
+    WindowAnswers::answerUntilQuit(loop);
+    worker->wait();
 }
+
+void pauseAnswering(int ms)
+{
+    if (!onWindowsThread()) {
+        QThread::msleep(ms);
+        return;
+    }
+    const WindowAnswers answers;
+    QEventLoop loop;
+    QTimer::singleShot(ms, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    WindowAnswers::answerUntilQuit(loop);
+}
+#else
+WindowAnswers::WindowAnswers() = default;
+WindowAnswers::~WindowAnswers() = default;
+
+void keepWindowAnswering(const std::function<void()> &work) { work(); }
+
+void pauseAnswering(int ms) { QThread::msleep(ms); }
+#endif
 
 } // namespace scorefile

@@ -4,7 +4,8 @@
 // The score file's calls to the system on Windows, in the order of platformfile.h;
 // posixfile.cpp is the same for POSIX systems. Names go to the wide-character calls: the
 // file's name is Japanese, and the ANSI code page of a Windows of another language cannot
-// spell it. Errors are GetLastError's codes.
+// spell it. Errors are GetLastError's codes, read at once after the call that failed and
+// given back with its result.
 //
 // The tests run under Wine, whose file semantics are not Windows' in several places (it
 // keeps no delete-pending state, lets a read-only file be replaced, and no scanner holds files
@@ -75,28 +76,22 @@ bool isNameSurrogate(HANDLE h)
 }
 
 // Others may go on reading while the file is open here, and may ask for delete access, which
-// "allows both delete and rename operations" (CreateFileW, FILE_SHARE_DELETE). Replacing a file
-// is refused while any handle to it is open, however shared (see heldByAnotherProgram): so a
-// read takes the bytes and closes at once, and no other copy is held up by it.
+// "allows both delete and rename operations" (CreateFileW, FILE_SHARE_DELETE): that is the file
+// itself moving away. Putting another file in its place is refused while any handle to it is
+// open, however shared: only a rename with FILE_RENAME_POSIX_SEMANTICS, which MoveFileExW does
+// not ask for, may replace "a file even if there are existing handles to it"
+// (FILE_RENAME_INFORMATION). So a read takes the bytes and closes at once, and no save is held
+// up by it (see heldByAnotherProgram).
 constexpr DWORD shareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-// Keeps the last error across a clean-up whose own failures do not matter.
-class KeepError
-{
-public:
-    ~KeepError() { SetLastError(m_error); }
+// The error of the call that just failed.
+SystemError callError() { return SystemError::windows(GetLastError()); }
 
-private:
-    DWORD m_error = GetLastError();
-};
+Done failed() { return Done::failed(callError()); }
 
 bool exists(const std::wstring &path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 } // namespace
-
-SystemError lastError() { return SystemError::windows(GetLastError()); }
-
-void clearError() { SetLastError(ERROR_SUCCESS); }
 
 SystemError notAFileError() { return SystemError::windows(ERROR_DIRECTORY); }
 
@@ -109,19 +104,21 @@ Contents readWhole(const QString &name, qint64 limit)
     HANDLE h = INVALID_HANDLE_VALUE;
     // A program that opened it sharing nothing (a scanner's look at a file just written) is
     // waited out, as the replace waits.
-    detail::retried([&] {
+    const Done opened = detail::retried([&] {
         h = CreateFileW(path.c_str(), GENERIC_READ, shareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-        return h != INVALID_HANDLE_VALUE;
+        return h != INVALID_HANDLE_VALUE ? Done() : failed();
     });
-    if (h == INVALID_HANDLE_VALUE) {
-        contents.error = lastError();
+    if (!opened.ok) {
+        contents.error = opened.error;
         if (contents.error.code == ERROR_FILE_NOT_FOUND)
             return contents; // Missing
         // A folder cannot be opened as a file, and says "access denied": tell it apart.
         const DWORD attributes = GetFileAttributesW(path.c_str());
-        contents.opened = attributes != INVALID_FILE_ATTRIBUTES && isFolderOrDevice(attributes)
-                              ? Contents::Opened::NotRegular
-                              : Contents::Opened::Failed;
+        if (attributes != INVALID_FILE_ATTRIBUTES && isFolderOrDevice(attributes)) {
+            contents.opened = Contents::Opened::NotRegular;
+            contents.error = notAFileError();
+        } else
+            contents.opened = Contents::Opened::Failed;
         return contents;
     }
     BY_HANDLE_FILE_INFORMATION info;
@@ -129,6 +126,7 @@ Contents readWhole(const QString &name, qint64 limit)
         || isFolderOrDevice(info.dwFileAttributes)) {
         CloseHandle(h);
         contents.opened = Contents::Opened::NotRegular;
+        contents.error = notAFileError();
         return contents;
     }
     contents.readOnly = info.dwFileAttributes & FILE_ATTRIBUTE_READONLY;
@@ -140,7 +138,7 @@ Contents readWhole(const QString &name, qint64 limit)
     while (total < want) {
         DWORD n = 0;
         if (!::ReadFile(h, contents.bytes.data() + total, DWORD(std::min<qint64>(want - total, 1 << 20)), &n, nullptr)) {
-            contents.error = lastError();
+            contents.error = callError();
             CloseHandle(h);
             contents.bytes.clear();
             contents.opened = Contents::Opened::Failed;
@@ -166,14 +164,13 @@ bool isReadOnly(const QString &name)
 
 NewFile::~NewFile()
 {
-    const KeepError keep; // the caller reads why the save failed, not why this clean-up did
     if (isOpen(m_handle))
         CloseHandle(handleOf(m_handle));
     if (!m_finished && !m_name.isEmpty())
         DeleteFileW(wide(m_name).c_str());
 }
 
-NewFile::Created NewFile::create(const QString &name, const QString &like)
+Outcome<NewFile::Created> NewFile::create(const QString &name, const QString &like)
 {
     // Windows keeps a file's permissions in its access list, which a new file inherits from
     // the folder as it is made; replace() gives it the old file's own before it takes its place.
@@ -186,41 +183,40 @@ NewFile::Created NewFile::create(const QString &name, const QString &like)
     const HANDLE h = CreateFileW(wide(name).c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        const DWORD why = GetLastError();
-        return why == ERROR_FILE_EXISTS || why == ERROR_ALREADY_EXISTS ? Created::Taken : Created::Failed;
+        const SystemError why = callError();
+        return {why.code == ERROR_FILE_EXISTS || why.code == ERROR_ALREADY_EXISTS ? Created::Taken : Created::Failed,
+                why};
     }
     m_handle = toHandle(h);
     m_name = name;
-    return Created::Ok;
+    return {Created::Ok};
 }
 
 namespace detail {
 
-qint64 writeSome(qintptr handle, const char *data, qint64 size)
+Outcome<qint64> writeSome(qintptr handle, const char *data, qint64 size)
 {
     DWORD n = 0;
     if (!WriteFile(handleOf(handle), data, DWORD(std::min<qint64>(size, 1 << 20)), &n, nullptr))
-        return -1;
-    if (n == 0) {
-        SetLastError(ERROR_DISK_FULL);
-        return -1;
-    }
-    return n;
+        return {-1, callError()};
+    if (n == 0)
+        return {-1, SystemError::windows(ERROR_DISK_FULL)};
+    return {qint64(n)};
 }
 
 } // namespace detail
 
-bool NewFile::finish()
+Done NewFile::finish()
 {
     // FlushFileBuffers returns once the file's data and metadata are on the device.
     if (!FlushFileBuffers(handleOf(m_handle)))
-        return false;
+        return failed();
     const bool closed = CloseHandle(handleOf(m_handle));
     m_handle = -1;
     if (!closed)
-        return false;
+        return failed();
     m_finished = true;
-    return true;
+    return {};
 }
 
 namespace detail {
@@ -231,7 +227,7 @@ namespace detail {
 // handle goes: every open of the name meanwhile fails with ERROR_ACCESS_DENIED, as does
 // GetFileAttributesW (DeleteFileW, FILE_FLAG_DELETE_ON_CLOSE). A copy of the game would then
 // read the lock of another as a folder it cannot write in. A file that stays has no such state.
-Try tryLock(const QString &name, qintptr *handle)
+Outcome<Try> tryLock(const QString &name, qintptr *handle)
 {
     const std::wstring path = wide(name);
     // No FILE_SHARE_DELETE, so no one can delete or rename it while a copy holds it open.
@@ -240,57 +236,53 @@ Try tryLock(const QString &name, qintptr *handle)
     const HANDLE h = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                  nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
-        const DWORD why = GetLastError();
+        const SystemError why = callError();
         // A program that opened the file sharing nothing (a scanner's look): for a moment.
-        if (why == ERROR_SHARING_VIOLATION)
-            return Try::Again;
+        if (why.code == ERROR_SHARING_VIOLATION)
+            return {Try::Again, why};
         // A folder synced with the cloud whose sync client is not there to answer: its reason.
-        if (scorefile::isCloudFileError(why)) {
-            SetLastError(why);
-            return Try::Failed;
-        }
+        if (scorefile::isCloudFileError(why.code))
+            return {Try::Failed, why};
         // Something is there that cannot be opened as a lock (a folder, another user's or a
         // read-only file): no copy could lock it, so none may save unlocked either. With nothing
         // there, the folder itself takes no new file, and the save could not write one.
         // Windows refuses to open a read-only file for writing (FILE_ATTRIBUTE_READONLY).
         if (const DWORD attributes = GetFileAttributesW(path.c_str()); attributes != INVALID_FILE_ATTRIBUTES)
-            return (attributes & FILE_ATTRIBUTE_READONLY) && !isFolderOrDevice(attributes) ? Try::ReadOnly : Try::Taken;
+            return {(attributes & FILE_ATTRIBUTE_READONLY) && !isFolderOrDevice(attributes) ? Try::ReadOnly : Try::Taken,
+                    why};
         const DWORD missing = GetLastError();
         if (missing != ERROR_FILE_NOT_FOUND && missing != ERROR_PATH_NOT_FOUND)
-            return Try::Again; // deleted by some other program, and still held by it
-        SetLastError(why);
-        return Try::Failed;
+            return {Try::Again, why}; // deleted by some other program, and still held by it
+        return {Try::Failed, why};
     }
     BY_HANDLE_FILE_INFORMATION info;
     if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info)
         || isFolderOrDevice(info.dwFileAttributes)
         || ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) && isNameSurrogate(h))) {
         CloseHandle(h);
-        return Try::Taken;
+        return {Try::Taken, notAFileError()};
     }
     // Matters only under Wine: Windows refuses to open a read-only file for writing
     // (FILE_ATTRIBUTE_READONLY), so there the open above has failed already.
     if (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) {
         CloseHandle(h);
-        return Try::ReadOnly;
+        return {Try::ReadOnly};
     }
     // A byte range lock is the handle's: another copy's LockFileEx on its own handle fails
     // with ERROR_LOCK_VIOLATION while this one holds it, and the system releases it when the
     // process ends, however it ends (LockFileEx).
     OVERLAPPED at{};
     if (!LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
-        const DWORD why = GetLastError();
+        const SystemError why = callError();
         CloseHandle(h);
-        SetLastError(why);
-        return why == ERROR_LOCK_VIOLATION ? Try::Held : Try::Failed;
+        return {why.code == ERROR_LOCK_VIOLATION ? Try::Held : Try::Failed, why};
     }
     *handle = toHandle(h);
-    return Try::Locked;
+    return {Try::Locked};
 }
 
 void unlock(qintptr handle, const QString &)
 {
-    const KeepError keep;
     // Let go of at once: Windows also drops the lock when the handle closes, but only "depending
     // on available system resources" (LockFileEx), and a waiting copy should not wait for that.
     OVERLAPPED at{};
@@ -300,26 +292,27 @@ void unlock(qintptr handle, const QString &)
 
 } // namespace detail
 
-Named linkNew(const QString &, const QString &)
+Outcome<Named> linkNew(const QString &, const QString &)
 {
     // No second names here: a hard link is the same file, and while another program holds
     // that file open without FILE_SHARE_DELETE (an editor, a sync client), none of its names
     // can be deleted (DeleteFileW: "marks a file for deletion on close"; the open handle's
     // sharing refuses the delete access it needs). A backup that a failed save must take away
     // again could then stay for good. A copy is a file of its own, and can always go again.
-    SetLastError(ERROR_NOT_SUPPORTED);
-    return Named::Failed;
+    return {Named::Failed, SystemError::windows(ERROR_NOT_SUPPORTED)};
 }
 
-Named renameNew(const QString &from, const QString &to)
+Outcome<Named> renameNew(const QString &from, const QString &to)
 {
     // Without MOVEFILE_REPLACE_EXISTING, MoveFileExW fails where the new name is taken. A
     // scanner's look at the file just written is waited out.
     const std::wstring source = wide(from), target = wide(to);
-    if (detail::retried([&] { return MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH); }))
-        return Named::Ok;
-    const DWORD why = GetLastError();
-    return why == ERROR_ALREADY_EXISTS || why == ERROR_FILE_EXISTS ? Named::Taken : Named::Failed;
+    const Done moved = detail::retried(
+        [&] { return MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH) ? Done() : failed(); });
+    if (moved.ok)
+        return {Named::Ok};
+    const DWORD why = moved.error.code;
+    return {why == ERROR_ALREADY_EXISTS || why == ERROR_FILE_EXISTS ? Named::Taken : Named::Failed, moved.error};
 }
 
 namespace {
@@ -431,49 +424,48 @@ bool heldByAnotherProgram(const std::wstring &path)
 
 } // namespace
 
-bool replace(const QString &from, const QString &to)
+Done replace(const QString &from, const QString &to)
 {
     const std::wstring source = wide(from), target = wide(to);
     // Windows refuses to replace a read-only file (MoveFileExW gives ERROR_ACCESS_DENIED);
     // Wine does not. The save checks before it writes anything; this is the last guard.
-    if (isReadOnly(to)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return false;
-    }
+    if (isReadOnly(to))
+        return Done::failed(SystemError::windows(ERROR_ACCESS_DENIED));
     takeOnLook(source, target);
     // One step. A virus scanner, an indexer or a sync client that has just opened either file
     // for a look keeps it from being renamed for a moment (access denied, or a sharing
     // violation): told apart from a real denial, and waited out.
-    const bool moved = detail::retried([&] {
+    const Done moved = detail::retried([&] {
         if (MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return true;
-        if (GetLastError() == ERROR_ACCESS_DENIED && (heldByAnotherProgram(target) || heldByAnotherProgram(source)))
-            SetLastError(ERROR_SHARING_VIOLATION);
-        return false;
+            return Done();
+        const SystemError why = callError();
+        if (why.code == ERROR_ACCESS_DENIED && (heldByAnotherProgram(target) || heldByAnotherProgram(source)))
+            return Done::failed(SystemError::windows(ERROR_SHARING_VIOLATION));
+        return Done::failed(why);
     });
-    if (!moved)
-        return false;
+    if (!moved.ok)
+        return moved;
     // MOVEFILE_WRITE_THROUGH promises the disk only for a move done as a copy and a delete
     // (MoveFileExW); a rename in one folder is none. The file is flushed once more under its new
     // name: FlushFileBuffers writes "all buffered information for a specified file", its
     // metadata included. A courtesy: the file is whole under its name either way.
-    const KeepError keep;
     const HANDLE h = CreateFileW(target.c_str(), GENERIC_WRITE, shareAll, nullptr, OPEN_EXISTING,
                                  FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h != INVALID_HANDLE_VALUE) {
         FlushFileBuffers(h);
         CloseHandle(h);
     }
-    return true;
+    return {};
 }
 
 void removeMade(const QString &name)
 {
-    const KeepError keep;
     const std::wstring path = wide(name);
     // A scanner's look at a file just written is waited out (DeleteFileW: a sharing violation
     // while it is open without FILE_SHARE_DELETE).
-    detail::retried([&] { return DeleteFileW(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND; });
+    (void)detail::retried([&] {
+        return DeleteFileW(path.c_str()) || GetLastError() == ERROR_FILE_NOT_FOUND ? Done() : failed();
+    });
 }
 
 QStringList leftovers(const QString &folder, const std::function<bool(QStringView)> &matches)
@@ -509,10 +501,10 @@ void removeLeftovers(const QStringList &names)
 namespace detail {
 
 // A program that holds the file open (a scanner, an indexer, a sync client) for a moment.
-bool isBriefHold()
+bool isBriefHold(SystemError error)
 {
-    const DWORD error = GetLastError();
-    return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION;
+    return error.system == SystemError::System::Windows
+           && (error.code == ERROR_SHARING_VIOLATION || error.code == ERROR_LOCK_VIOLATION);
 }
 
 } // namespace detail

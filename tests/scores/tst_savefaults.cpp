@@ -16,8 +16,7 @@
 #include <memory>
 
 #ifdef Q_OS_WIN
-#include <chrono>
-#include <thread>
+#include <QTimer>
 #include <windows.h>
 // after windows.h
 #include <aclapi.h>
@@ -144,8 +143,8 @@ private slots:
     void aReplaceCutShortIsFinishedByTheNextSave();
 #ifdef Q_OS_WIN
     void saveKeepsTheFilesAttributesAndAccessList();
-    void aBriefHoldIsWaitedOut_data();
-    void aBriefHoldIsWaitedOut();
+    void aBriefHoldIsWaitedOutWithTheWindowAnswering_data();
+    void aBriefHoldIsWaitedOutWithTheWindowAnswering();
 #endif
 
 private:
@@ -630,7 +629,7 @@ void TestSaveFaults::saveKeepsTheFilesAttributesAndAccessList()
 #endif
 
 #ifdef Q_OS_WIN
-void TestSaveFaults::aBriefHoldIsWaitedOut_data()
+void TestSaveFaults::aBriefHoldIsWaitedOutWithTheWindowAnswering_data()
 {
     QTest::addColumn<DWORD>("share");
     QTest::newRow("a program that shares nothing: the read waits") << DWORD(0);
@@ -638,19 +637,24 @@ void TestSaveFaults::aBriefHoldIsWaitedOut_data()
 }
 
 // A virus scanner or an indexer opens a file just written for a look, for a moment. Every step
-// of the save waits it out, within the save's time for such holds, and the score goes in.
-void TestSaveFaults::aBriefHoldIsWaitedOut()
+// of the save waits it out, within the save's time for such holds, and the score goes in. The
+// save runs on the window's thread (the lock is free), which goes on answering as it waits:
+// here the program lets go only from a timer of that thread, which a thread asleep in its wait
+// would never run before the save gave up.
+void TestSaveFaults::aBriefHoldIsWaitedOutWithTheWindowAnswering()
 {
     QFETCH(DWORD, share);
     writeFile(scorefile::fileName, linuxBytes());
     auto held = std::make_unique<HeldOpen>(QDir::current().absoluteFilePath(scorefile::fileName), GENERIC_READ, share);
     QVERIFY(held->isOpen());
-    std::thread letGo([&held] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    bool answered = false;
+    QObject timers; // takes the timer with it, had the save ended without it
+    QTimer::singleShot(400, &timers, [&] {
+        answered = true;
         held.reset();
     });
     const scorefile::Written written = saveTable(otherTable());
-    letGo.join();
+    QVERIFY2(answered, "the window's thread did not answer while the save waited");
     QCOMPARE(written.read.fault.kind, scorefile::Fault::Kind::None);
     QCOMPARE(written.fault.kind, scorefile::Fault::Kind::None);
     QCOMPARE(ReadScoreFile().table, otherTable());

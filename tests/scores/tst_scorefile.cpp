@@ -657,7 +657,7 @@ void TestScoreFile::aSaveWaitsForAnotherCopysLock()
     writeFile(fileName, sampleBytes());
     {
         platformfile::Lock other;
-        QCOMPARE(other.lock(scorefile::lockName, 0), platformfile::Lock::Result::Locked);
+        QCOMPARE(other.lock(scorefile::lockName, 0).kind, platformfile::Lock::Result::Locked);
         const scorefile::Written written = saveTable(ScoreTable());
         QCOMPARE(written.fault.kind, Kind::Busy);
         QCOMPARE(readAll(fileName), sampleBytes());
@@ -675,7 +675,7 @@ void TestScoreFile::aLockLeftByAKilledCopyIsTakenOver()
     const pid_t child = ::fork();
     if (child == 0) {
         auto *lock = new platformfile::Lock; // never let go: its file stays as a kill leaves it
-        ::_exit(lock->lock(scorefile::lockName, 0) == platformfile::Lock::Result::Locked ? 0 : 1);
+        ::_exit(lock->lock(scorefile::lockName, 0).kind == platformfile::Lock::Result::Locked ? 0 : 1);
     }
     int status = 0;
     QCOMPARE(::waitpid(child, &status, 0), child);
