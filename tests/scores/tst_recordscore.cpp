@@ -111,6 +111,7 @@ void TestRecordScore::init()
 
 void TestRecordScore::cleanup()
 {
+    testing::disarmModalWatchers();
     m_game.reset();
 }
 
@@ -206,7 +207,6 @@ void TestRecordScore::easyReadsTheFileAndDoesNothingElse()
     QCOMPARE(m_game->s.dialogs.boxes[0].kind, QStringLiteral("error"));
     QCOMPARE(readAll(scorefile::fileName), broken);
     QVERIFY(!QFile::exists(scorefile::backupName));
-    QTest::qWait(100); // let the guard above expire before the next test
 }
 
 void TestRecordScore::failedWriteIsToldAndTheGameGoesOn()
@@ -563,10 +563,8 @@ void TestRecordScore::scoreFileTakenInReplacesTheTableOnlyWhenReadable()
     if (scorefile::fromBytes(kept).fault.failed() && rankingShown)
         QCOMPARE(readAll(scorefile::backupName), kept);
     QCOMPARE(seen->opened, rankingShown);
-    if (unexpected) {
+    if (unexpected)
         QVERIFY(!*unexpected);
-        QTest::qWait(100); // let the guard expire before the next test
-    }
 }
 
 QTEST_MAIN(TestRecordScore)

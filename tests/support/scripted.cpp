@@ -10,9 +10,12 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QList>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
+#include <utility>
 
 namespace testing {
 
@@ -76,11 +79,18 @@ void ScriptedEvents::doEvents()
 
 void ScriptedEvents::idle(int) { }
 
+namespace {
+// The watchers onNextModal armed that have not run or expired yet.
+QList<QPointer<QTimer>> armedWatchers;
+} // namespace
+
 std::shared_ptr<bool> onNextModal(std::function<void(QWidget *)> action, int timeoutMs)
 {
     auto ran = std::make_shared<bool>(false);
     auto *poll = new QTimer;
-    auto *elapsed = new QElapsedTimer;
+    armedWatchers.removeAll(nullptr);
+    armedWatchers.append(poll);
+    const auto elapsed = std::make_shared<QElapsedTimer>();
     elapsed->start();
     poll->setInterval(10);
     QObject::connect(poll, &QTimer::timeout, [poll, elapsed, ran, action, timeoutMs] {
@@ -95,10 +105,15 @@ std::shared_ptr<bool> onNextModal(std::function<void(QWidget *)> action, int tim
             return;
         }
         poll->deleteLater();
-        delete elapsed;
     });
     poll->start();
     return ran;
+}
+
+void disarmModalWatchers()
+{
+    for (const QPointer<QTimer> &poll : std::exchange(armedWatchers, {}))
+        delete poll.data();
 }
 
 bool putScoreFile(const ScoreTable &table)

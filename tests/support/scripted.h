@@ -88,6 +88,10 @@ struct ScriptedServices
 // Once the next modal window opens (within timeoutMs), runs `action` on it; returns a flag
 // that tells whether it ran.
 std::shared_ptr<bool> onNextModal(std::function<void(QWidget *)> action, int timeoutMs = 5000);
+// Stops every watcher onNextModal armed that has not run yet. A test's cleanup calls it: on a
+// busy machine a watcher's own expiry can come late, and it would then act on the next test's
+// window (and on the finished test's objects it holds).
+void disarmModalWatchers();
 
 // Puts `table` into the score file of the current folder, as the game writes it.
 bool putScoreFile(const ScoreTable &table);
