@@ -13,7 +13,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { ENGINES, Skip, cutNetwork, launch, pageFor } = require('./engines.js');
+const { ENGINES, Skip, cutNetwork, launch, pageFor, waitLog } = require('./engines.js');
 const { serve } = require('../../tools/web/serve.js');
 
 const [engine, pageFolder, out, runsArg] = process.argv.slice(2);
@@ -37,21 +37,11 @@ class Page {
   }
   get log() { return this.tab.log; }
 
-  // The first line from the last match on that matches pattern; the lines before it are
-  // passed over for the next wait (unless keep: then the next wait starts where this one did).
-  async waitLog(pattern, what, timeoutMs = 30000, keep = false) {
-    const deadline = Date.now() + timeoutMs;
-    for (;;) {
-      for (let i = this.seen; i < this.log.length; i++) {
-        const m = this.log[i].match(pattern);
-        if (m) { if (!keep) this.seen = i + 1; return m; }
-        if (/PAGE ERROR|RuntimeError|Aborted|MISSING/.test(this.log[i]))
-          throw new Error(`${what}: the page says "${this.log[i]}"\n--- console ---\n${this.log.join('\n')}`);
-      }
-      if (Date.now() > deadline)
-        throw new Error(`${what}: not seen in ${timeoutMs} ms (${pattern})\n--- console ---\n${this.log.join('\n')}`);
-      await new Promise((r) => setTimeout(r, 50));
-    }
+  fail(what) { return new Error(`${what}\n--- console ---\n${this.log.join('\n')}`); }
+
+  // The next line that matches pattern (engines.js); with keep, the next wait starts here too.
+  waitLog(pattern, what, timeoutMs = 30000, keep = false) {
+    return waitLog(this, pattern, what, timeoutMs, keep);
   }
 
   // A window shown, on top of the others, and ready for keys: the game logs it on top once the
@@ -179,6 +169,58 @@ async function titleScreen(p, what) {
   await p.tab.click(1000, 750);
 }
 
+// The game's own time, as the page sees it: when a game began (the answer box takes input in
+// the round of events that started the game's timer) and when its Miss box opened, and an
+// answer typed from the page's script at a moment counted from the game's start. The keys are
+// sent as the page's own events (the game takes them alike): no driver between the clock and
+// the key.
+async function watchGameClock(tab) {
+  await tab.evaluate(() => {
+    if (window.drebClock) return;
+    const clock = window.drebClock = { began: [], missed: [], plan: null, sent: [], timers: [] };
+    const key = (k, code) => {
+      const target = document.activeElement || document.body;
+      for (const type of ['keydown', 'keyup'])
+        target.dispatchEvent(new KeyboardEvent(type, { key: k, code, bubbles: true, cancelable: true, composed: true }));
+      clock.sent.push([k, performance.now()]);
+    };
+    for (const m of ['log', 'warn']) {
+      const real = console[m];
+      console[m] = function (...args) {
+        const line = args.map(String).join(' ');
+        if (/^dreb-game: answer box takes input/.test(line)) {
+          clock.began.push(performance.now());
+          if (clock.plan) { clock.plan(); clock.plan = null; }
+        } else if (/^dreb-game: window shown: "Ｍｉｓｓ！"/.test(line)) {
+          clock.missed.push(performance.now());
+          // A game over before the answer: the keys would go to its box.
+          clock.timers.forEach(clearTimeout);
+          clock.timers = [];
+        }
+        return real.apply(this, args);
+      };
+    }
+    // How long the last game lasted, from its start to its Miss box.
+    clock.lasted = () => clock.missed[clock.missed.length - 1] - clock.began[clock.began.length - 1];
+    // "7", then Enter ms after the next game begins.
+    clock.answerBefore = (ms) => {
+      clock.sent = [];
+      clock.plan = () => {
+        clock.timers = [setTimeout(() => key('7', 'Digit7'), Math.max(0, ms - 150)),
+          setTimeout(() => key('Enter', 'Enter'), Math.max(0, ms))];
+      };
+    };
+    // When the answer went, counted back from the Miss box after it.
+    clock.answered = () => {
+      const enter = clock.sent.find(([k]) => k === 'Enter');
+      const miss = clock.missed[clock.missed.length - 1];
+      const began = clock.began[clock.began.length - 1];
+      if (!enter) return 'never sent';
+      return `sent ${Math.round(enter[1] - began)} ms into the game, ${Math.round(miss - enter[1])} ms before its Miss box`;
+    };
+  });
+}
+
 async function superHard(p, what) {
   await p.menuKeys('game', 'difficulty');
   await p.shown('難易度の設定', `${what}: the difficulty dialog`);
@@ -273,10 +315,11 @@ async function playOnce(browser, server, url, run) {
 
     // A game left alone to its end: the Miss box names a reason, Enter closes it, a kanji name
     // goes into the name box, and the ranking shows it.
+    await watchGameClock(tab);
     await p.key('Enter');
-    const aloneStarted = Date.now();
     const miss = await p.shown('Ｍｉｓｓ！', 'the game over box', 30000);
-    const aloneLasted = Date.now() - aloneStarted;
+    const aloneLasted = await tab.evaluate(() => window.drebClock.lasted());
+    if (!(aloneLasted > 0)) throw new Error(`the page saw no game begin and end: ${JSON.stringify(await tab.evaluate(() => window.drebClock))}`);
     const reason = REASONS.find((r) => miss[1].includes(r));
     if (!reason) throw new Error(`the game over box says ${miss[1]}`);
     await p.glyphs('Ｍｉｓｓ！', 'the game over box\'s glyphs');
@@ -292,23 +335,23 @@ async function playOnce(browser, server, url, run) {
     await p.shot('07-ranking.png');
     await p.key('Enter');
     await p.hidden('ランキング表示', 'the ranking window closed by Alt+P');
-    step(`a game left alone: ${reason} after ${aloneLasted} ms; ${NAME} in the ranking`);
+    step(`a game left alone: ${reason} after ${Math.round(aloneLasted)} ms; ${NAME} in the ranking`);
 
     // A game over inside the pause after an answer. Left alone, the game ended at the same
     // tick each time (the 7th at Super Hard: the line hits the ground at 3.5 s); an answer typed
     // a quarter of a second before it starts a pause of more than half a second, so that tick
-    // comes inside the pause and the boxes open there, one inside the other. No key is sent
-    // after the answer, so none can reach a box by mistake.
-    await p.key('Enter');
-    const started = Date.now();
-    const answerAt = Math.min(aloneLasted - tab.logLag, 3500) - 250;
-    await new Promise((r) => setTimeout(r, Math.max(0, answerAt - 150 - (Date.now() - started))));
-    await p.type('7');
-    await new Promise((r) => setTimeout(r, Math.max(0, answerAt - (Date.now() - started))));
+    // comes inside the pause and the boxes open there, one inside the other. The answer is
+    // timed by the page's own script from the moment the game began, as the game ended
+    // after it when left alone: a driver's round trip (a second or more for WebDriver on a busy
+    // machine) would miss a window half a second wide. No key is sent after the answer, so
+    // none can reach a box by mistake.
+    await tab.evaluate((lasted) => window.drebClock.answerBefore(lasted - 250), aloneLasted);
     await p.key('Enter');
     const missInPause = await p.shown('Ｍｉｓｓ！', 'the game over box in the pause');
     const waits = Number((missInPause[1].match(/ in (\d+) waits/) || [])[1]);
-    if (!(waits >= 1)) throw new Error(`the game over box opened outside the pause: ${missInPause[1]}`);
+    const answered = await tab.evaluate(() => window.drebClock.answered());
+    if (!(waits >= 1))
+      throw new Error(`the game over box opened outside the pause (the answer ${answered}; the game left alone lasted ${Math.round(aloneLasted)} ms): ${missInPause[1]}`);
     await p.shot('08-game-over-in-pause.png');
     await p.key('Enter');
     await p.hidden('Ｍｉｓｓ！', 'the game over box in the pause closed');
@@ -330,7 +373,7 @@ async function playOnce(browser, server, url, run) {
     if (!/ in 0 waits/.test(version[1])) throw new Error(`the version dialog opened inside the pause: ${version[1]}`);
     await p.key('Enter');
     await p.hidden('バージョン情報', 'the version dialog after the pause closed');
-    step(`a game over inside the pause (${waits} waits deep)`);
+    step(`a game over inside the pause (${waits} waits deep; the answer ${answered})`);
 
     // The ranking window opened during a game, and the game ending behind it: the boxes open
     // over it, inside its loop, and it stays open until closed.
