@@ -169,54 +169,72 @@ async function titleScreen(p, what) {
   await p.tab.click(1000, 750);
 }
 
-// The game's own time, as the page sees it: when a game began (the answer box takes input in
-// the round of events that started the game's timer) and when its Miss box opened, and an
-// answer typed from the page's script at a moment counted from the game's start. The keys are
-// sent as the page's own events (the game takes them alike): no driver between the clock and
-// the key.
+// The game's own time, as the page sees it. The game starts in the handler of the Enter key's
+// keydown (Qt takes a key at once, not queued), so the page's script notes that moment and the
+// one its Miss box opened, and can type an answer at a moment counted from the start, with no
+// driver's round trip in between. Its keys are the page's own events (the game takes them
+// alike). What it did is kept in trail, for a failure to show.
 async function watchGameClock(tab) {
   await tab.evaluate(() => {
     if (window.drebClock) return;
-    const clock = window.drebClock = { began: [], missed: [], plan: null, sent: [], timers: [] };
+    const own = new WeakSet();
+    const clock = window.drebClock = { trail: [], timers: [], start: null, miss: null, plan: null };
+    const note = (what) => clock.trail.push(clock.start === null ? what : `${what} at ${Math.round(performance.now() - clock.start)} ms`);
     const key = (k, code) => {
       const target = document.activeElement || document.body;
-      for (const type of ['keydown', 'keyup'])
-        target.dispatchEvent(new KeyboardEvent(type, { key: k, code, bubbles: true, cancelable: true, composed: true }));
-      clock.sent.push([k, performance.now()]);
+      for (const type of ['keydown', 'keyup']) {
+        const e = new KeyboardEvent(type, { key: k, code, bubbles: true, cancelable: true, composed: true });
+        own.add(e);
+        target.dispatchEvent(e);
+      }
+      note(`sent ${k}`);
     };
+    // Before the game's own handler: the capture on the window comes first.
+    addEventListener('keydown', (e) => {
+      if (e.key !== 'Enter' || own.has(e)) return;
+      note('Enter pressed');
+      if (!clock.plan) return;
+      clock.start = performance.now();
+      clock.plan();
+      clock.plan = null;
+    }, true);
     for (const m of ['log', 'warn']) {
       const real = console[m];
       console[m] = function (...args) {
-        const line = args.map(String).join(' ');
-        if (/^dreb-game: answer box takes input/.test(line)) {
-          clock.began.push(performance.now());
-          if (clock.plan) { clock.plan(); clock.plan = null; }
-        } else if (/^dreb-game: window shown: "Ｍｉｓｓ！"/.test(line)) {
-          clock.missed.push(performance.now());
-          // A game over before the answer: the keys would go to its box.
+        if (/^dreb-game: window shown: "Ｍｉｓｓ！"/.test(String(args[0]))) {
+          clock.miss = performance.now();
+          note('Miss box shown');
+          // Keys still to come would go to the box.
+          if (clock.timers.length) note(`${clock.timers.length} keys not sent`);
           clock.timers.forEach(clearTimeout);
           clock.timers = [];
         }
         return real.apply(this, args);
       };
     }
-    // How long the last game lasted, from its start to its Miss box.
-    clock.lasted = () => clock.missed[clock.missed.length - 1] - clock.began[clock.began.length - 1];
-    // "7", then Enter ms after the next game begins.
-    clock.answerBefore = (ms) => {
-      clock.sent = [];
-      clock.plan = () => {
-        clock.timers = [setTimeout(() => key('7', 'Digit7'), Math.max(0, ms - 150)),
-          setTimeout(() => key('Enter', 'Enter'), Math.max(0, ms))];
-      };
+    // The next game (begun by the next Enter pressed) timed: how long it lasts, to its Miss box.
+    clock.time = () => {
+      clock.start = clock.miss = null;
+      clock.plan = () => {};
+      note('timing the next game');
     };
-    // When the answer went, counted back from the Miss box after it.
-    clock.answered = () => {
-      const enter = clock.sent.find(([k]) => k === 'Enter');
-      const miss = clock.missed[clock.missed.length - 1];
-      const began = clock.began[clock.began.length - 1];
-      if (!enter) return 'never sent';
-      return `sent ${Math.round(enter[1] - began)} ms into the game, ${Math.round(miss - enter[1])} ms before its Miss box`;
+    clock.lasted = () => (clock.start !== null && clock.miss > clock.start ? clock.miss - clock.start : null);
+    // The next game answered ("7", then Enter) before the tick that ends it, lasted after its start,
+    // comes. The answer starts a pause until the clock's whole second after the next one at least
+    // half a second away (the game's own rule: its clock rounded, plus one); the tick must come
+    // inside it. The answer goes halfway between the first moment whose pause reaches past the
+    // tick and the tick itself: a quarter of a second from either end at worst, three quarters
+    // at best, whatever the clock reads.
+    clock.answerBefore = (lasted) => {
+      clock.time();
+      clock.plan = () => {
+        const tick = Date.now() + lasted;
+        const earliest = (Math.floor(tick / 1000) + 1) * 1000 - 1500;
+        const delay = Math.max(200, (earliest + tick) / 2 - Date.now());
+        clock.trail.push(`the game started; the answer planned at ${Math.round(delay)} ms, the tick that ends the game expected at ${Math.round(lasted)} ms`);
+        clock.timers = [setTimeout(() => key('7', 'Digit7'), delay - 150),
+          setTimeout(() => { clock.timers = []; key('Enter', 'Enter'); }, delay)];
+      };
     };
   });
 }
@@ -316,10 +334,11 @@ async function playOnce(browser, server, url, run) {
     // A game left alone to its end: the Miss box names a reason, Enter closes it, a kanji name
     // goes into the name box, and the ranking shows it.
     await watchGameClock(tab);
+    await tab.evaluate(() => window.drebClock.time());
     await p.key('Enter');
     const miss = await p.shown('Ｍｉｓｓ！', 'the game over box', 30000);
     const aloneLasted = await tab.evaluate(() => window.drebClock.lasted());
-    if (!(aloneLasted > 0)) throw new Error(`the page saw no game begin and end: ${JSON.stringify(await tab.evaluate(() => window.drebClock))}`);
+    if (!aloneLasted) throw p.fail(`the page saw no game begin and end: ${(await tab.evaluate(() => window.drebClock.trail)).join(', ')}`);
     const reason = REASONS.find((r) => miss[1].includes(r));
     if (!reason) throw new Error(`the game over box says ${miss[1]}`);
     await p.glyphs('Ｍｉｓｓ！', 'the game over box\'s glyphs');
@@ -345,13 +364,13 @@ async function playOnce(browser, server, url, run) {
     // after it when left alone: a driver's round trip (a second or more for WebDriver on a busy
     // machine) would miss a window half a second wide. No key is sent after the answer, so
     // none can reach a box by mistake.
-    await tab.evaluate((lasted) => window.drebClock.answerBefore(lasted - 250), aloneLasted);
+    await tab.evaluate((lasted) => window.drebClock.answerBefore(lasted), aloneLasted);
     await p.key('Enter');
     const missInPause = await p.shown('Ｍｉｓｓ！', 'the game over box in the pause');
     const waits = Number((missInPause[1].match(/ in (\d+) waits/) || [])[1]);
-    const answered = await tab.evaluate(() => window.drebClock.answered());
+    const trail = (await tab.evaluate(() => window.drebClock.trail)).join(', ');
     if (!(waits >= 1))
-      throw new Error(`the game over box opened outside the pause (the answer ${answered}; the game left alone lasted ${Math.round(aloneLasted)} ms): ${missInPause[1]}`);
+      throw new Error(`the game over box opened outside the pause (the game left alone lasted ${Math.round(aloneLasted)} ms; ${trail}): ${missInPause[1]}`);
     await p.shot('08-game-over-in-pause.png');
     await p.key('Enter');
     await p.hidden('Ｍｉｓｓ！', 'the game over box in the pause closed');
@@ -373,7 +392,7 @@ async function playOnce(browser, server, url, run) {
     if (!/ in 0 waits/.test(version[1])) throw new Error(`the version dialog opened inside the pause: ${version[1]}`);
     await p.key('Enter');
     await p.hidden('バージョン情報', 'the version dialog after the pause closed');
-    step(`a game over inside the pause (${waits} waits deep; the answer ${answered})`);
+    step(`a game over inside the pause (${waits} waits deep; ${trail.replace(/.*the game started; /, '')})`);
 
     // The ranking window opened during a game, and the game ending behind it: the boxes open
     // over it, inside its loop, and it stays open until closed.
