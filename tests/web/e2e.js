@@ -219,22 +219,27 @@ async function watchGameClock(tab) {
       note('timing the next game');
     };
     clock.lasted = () => (clock.start !== null && clock.miss > clock.start ? clock.miss - clock.start : null);
-    // The next game answered ("7", then Enter) before the tick that ends it, lasted after its start,
-    // comes. The answer starts a pause until the clock's whole second after the next one at least
-    // half a second away (the game's own rule: its clock rounded, plus one); the tick must come
-    // inside it. The answer goes halfway between the first moment whose pause reaches past the
-    // tick and the tick itself: a quarter of a second from either end at worst, three quarters
-    // at best, whatever the clock reads.
-    clock.answerBefore = (lasted) => {
-      clock.time();
-      clock.plan = () => {
-        const tick = Date.now() + lasted;
-        const earliest = (Math.floor(tick / 1000) + 1) * 1000 - 1500;
-        const delay = Math.max(200, (earliest + tick) / 2 - Date.now());
-        clock.trail.push(`the game started; the answer planned at ${Math.round(delay)} ms, the tick that ends the game expected at ${Math.round(lasted)} ms`);
-        clock.timers = [setTimeout(() => key('7', 'Digit7'), delay - 150),
-          setTimeout(() => { clock.timers = []; key('Enter', 'Enter'); }, delay)];
-      };
+    // A game started, and answered ("7", then Enter) before the tick that ends it, due at least
+    // tick ms after the start (a busy machine makes a tick late, never early). The answer
+    // starts a pause until the game's clock passes its reading rounded, plus one second; the
+    // tick must come inside it. The answer goes a quarter of a second before the tick is due,
+    // and the game is started at the moment of the clock's second that puts that answer just
+    // past a half second: its pause then lasts to the whole second after next, and a tick up
+    // to 1.2 s late still comes inside it. Each key is the page's own: none waits on a driver.
+    clock.playToPause = (tick) => {
+      clock.start = clock.miss = null;
+      clock.plan = null;
+      const answerAt = tick - 250;
+      const startPhase = (((550 - answerAt) % 1000) + 1000) % 1000;
+      setTimeout(() => {
+        key('Enter', 'Enter');
+        clock.start = performance.now();
+        const at = Date.now() + answerAt;
+        const reach = Math.round(Math.round(at / 1000 + 1) * 1000 - at - 250);
+        clock.trail.push(`the game started at ${Date.now() % 1000} ms past a second; the answer planned at ${answerAt} ms, its pause to last until ${reach} ms after the tick is due at ${tick} ms`);
+        clock.timers = [setTimeout(() => key('7', 'Digit7'), answerAt - 150),
+          setTimeout(() => { clock.timers = []; key('Enter', 'Enter'); }, answerAt)];
+      }, (startPhase - (Date.now() % 1000) + 1000) % 1000);
     };
   });
 }
@@ -357,15 +362,13 @@ async function playOnce(browser, server, url, run) {
     step(`a game left alone: ${reason} after ${Math.round(aloneLasted)} ms; ${NAME} in the ranking`);
 
     // A game over inside the pause after an answer. Left alone, the game ended at the same
-    // tick each time (the 7th at Super Hard: the line hits the ground at 3.5 s); an answer typed
-    // a quarter of a second before it starts a pause of more than half a second, so that tick
-    // comes inside the pause and the boxes open there, one inside the other. The answer is
-    // timed by the page's own script from the moment the game began, as the game ended
-    // after it when left alone: a driver's round trip (a second or more for WebDriver on a busy
-    // machine) would miss a window half a second wide. No key is sent after the answer, so
-    // none can reach a box by mistake.
-    await tab.evaluate((lasted) => window.drebClock.answerBefore(lasted), aloneLasted);
-    await p.key('Enter');
+    // tick each time (the 7th at Super Hard: the line hits the ground at 3.5 s, later on a busy
+    // machine); an answer typed a quarter of a second before that tick is due starts a pause
+    // that reaches past it, so that the tick comes inside the pause and the boxes open there,
+    // one inside the other. The page's own script starts the game and answers (drebClock): a
+    // driver's round trip, a second or more for WebDriver on a busy machine, would miss it. No
+    // key is sent after the answer, so none can reach a box by mistake.
+    await tab.evaluate((tick) => window.drebClock.playToPause(tick), Math.min(Math.round(aloneLasted), 3500));
     const missInPause = await p.shown('Ｍｉｓｓ！', 'the game over box in the pause');
     const waits = Number((missInPause[1].match(/ in (\d+) waits/) || [])[1]);
     const trail = (await tab.evaluate(() => window.drebClock.trail)).join(', ');
@@ -392,7 +395,7 @@ async function playOnce(browser, server, url, run) {
     if (!/ in 0 waits/.test(version[1])) throw new Error(`the version dialog opened inside the pause: ${version[1]}`);
     await p.key('Enter');
     await p.hidden('バージョン情報', 'the version dialog after the pause closed');
-    step(`a game over inside the pause (${waits} waits deep; ${trail.replace(/.*the game started; /, '')})`);
+    step(`a game over inside the pause (${waits} waits deep; ${trail.replace(/.*the game started/, 'the game started')})`);
 
     // The ranking window opened during a game, and the game ending behind it: the boxes open
     // over it, inside its loop, and it stays open until closed.
