@@ -180,10 +180,10 @@ async function watchGameClock(tab) {
     const own = new WeakSet();
     const clock = window.drebClock = { trail: [], timers: [], start: null, miss: null, plan: null };
     const note = (what) => clock.trail.push(clock.start === null ? what : `${what} at ${Math.round(performance.now() - clock.start)} ms`);
-    const key = (k, code) => {
+    const key = (k, code, altKey = false) => {
       const target = document.activeElement || document.body;
       for (const type of ['keydown', 'keyup']) {
-        const e = new KeyboardEvent(type, { key: k, code, bubbles: true, cancelable: true, composed: true });
+        const e = new KeyboardEvent(type, { key: k, code, altKey, bubbles: true, cancelable: true, composed: true });
         own.add(e);
         target.dispatchEvent(e);
       }
@@ -219,6 +219,14 @@ async function watchGameClock(tab) {
       note('timing the next game');
     };
     clock.lasted = () => (clock.start !== null && clock.miss > clock.start ? clock.miss - clock.start : null);
+    // Keys ([key, code, alt]) one after the other, each two frames after the one before, as
+    // fast as a player's fingers: for steps that must be done within the game's few seconds.
+    clock.type = async (keys) => {
+      for (const [k, code, alt] of keys) {
+        key(k, code, alt);
+        await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+      }
+    };
     // A game started, and answered ("7", then Enter) before the tick that ends it, due at least
     // tick ms after the start (a busy machine makes a tick late, never early). The answer
     // starts a pause until the game's clock passes its reading rounded, plus one second; the
@@ -399,8 +407,9 @@ async function playOnce(browser, server, url, run) {
 
     // The ranking window opened during a game, and the game ending behind it: the boxes open
     // over it, inside its loop, and it stays open until closed.
-    await p.key('Enter');
-    await p.menuKeys('game', 'ranking');
+    // A game lasts 3.5 s: the page's own script starts it and opens the ranking by the menu's
+    // access keys at once, which a driver's round trips on a busy machine do not.
+    await tab.evaluate(() => window.drebClock.type([['Enter', 'Enter'], ['g', 'KeyG', true], ['r', 'KeyR']]));
     await p.shown('ランキング表示', 'the ranking window during a game');
     const missBehind = await p.shown('Ｍｉｓｓ！', 'the game over box over the ranking window', 30000);
     const loops = Number((missBehind[1].match(/ over (\d+) modal windows/) || [])[1]);
