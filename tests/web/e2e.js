@@ -13,7 +13,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { ENGINES, Skip, cutNetwork, launch, pageFor } = require('./engines.js');
+const { ENGINES, Skip, cutNetwork, launch, pageFor, waitLog } = require('./engines.js');
 const { serve } = require('../../tools/web/serve.js');
 
 const [engine, pageFolder, out, runsArg] = process.argv.slice(2);
@@ -37,21 +37,11 @@ class Page {
   }
   get log() { return this.tab.log; }
 
-  // The first line from the last match on that matches pattern; the lines before it are
-  // passed over for the next wait (unless keep: then the next wait starts where this one did).
-  async waitLog(pattern, what, timeoutMs = 30000, keep = false) {
-    const deadline = Date.now() + timeoutMs;
-    for (;;) {
-      for (let i = this.seen; i < this.log.length; i++) {
-        const m = this.log[i].match(pattern);
-        if (m) { if (!keep) this.seen = i + 1; return m; }
-        if (/PAGE ERROR|RuntimeError|Aborted|MISSING/.test(this.log[i]))
-          throw new Error(`${what}: the page says "${this.log[i]}"\n--- console ---\n${this.log.join('\n')}`);
-      }
-      if (Date.now() > deadline)
-        throw new Error(`${what}: not seen in ${timeoutMs} ms (${pattern})\n--- console ---\n${this.log.join('\n')}`);
-      await new Promise((r) => setTimeout(r, 50));
-    }
+  fail(what) { return new Error(`${what}\n--- console ---\n${this.log.join('\n')}`); }
+
+  // The next line that matches pattern (engines.js); with keep, the next wait starts here too.
+  waitLog(pattern, what, timeoutMs = 30000, keep = false) {
+    return waitLog(this, pattern, what, timeoutMs, keep);
   }
 
   // A window shown, on top of the others, and ready for keys: the game logs it on top once the
@@ -179,6 +169,89 @@ async function titleScreen(p, what) {
   await p.tab.click(1000, 750);
 }
 
+// The game's own time, as the page sees it. The game starts in the handler of the Enter key's
+// keydown (Qt takes a key at once, not queued), so the page's script notes that moment and the
+// one its Miss box opened, and can type an answer at a moment counted from the start, with no
+// driver's round trip in between. Its keys are the page's own events (the game takes them
+// alike). What it did is kept in trail, for a failure to show.
+async function watchGameClock(tab) {
+  await tab.evaluate(() => {
+    if (window.drebClock) return;
+    const own = new WeakSet();
+    const clock = window.drebClock = { trail: [], timers: [], start: null, miss: null, plan: null };
+    const note = (what) => clock.trail.push(clock.start === null ? what : `${what} at ${Math.round(performance.now() - clock.start)} ms`);
+    const key = (k, code, altKey = false) => {
+      const target = document.activeElement || document.body;
+      for (const type of ['keydown', 'keyup']) {
+        const e = new KeyboardEvent(type, { key: k, code, altKey, bubbles: true, cancelable: true, composed: true });
+        own.add(e);
+        target.dispatchEvent(e);
+      }
+      note(`sent ${k}`);
+    };
+    // Before the game's own handler: the capture on the window comes first.
+    addEventListener('keydown', (e) => {
+      if (e.key !== 'Enter' || own.has(e)) return;
+      note('Enter pressed');
+      if (!clock.plan) return;
+      clock.start = performance.now();
+      clock.plan();
+      clock.plan = null;
+    }, true);
+    for (const m of ['log', 'warn']) {
+      const real = console[m];
+      console[m] = function (...args) {
+        if (/^dreb-game: window shown: "Ｍｉｓｓ！"/.test(String(args[0]))) {
+          clock.miss = performance.now();
+          note('Miss box shown');
+          // Keys still to come would go to the box.
+          if (clock.timers.length) note(`${clock.timers.length} keys not sent`);
+          clock.timers.forEach(clearTimeout);
+          clock.timers = [];
+        }
+        return real.apply(this, args);
+      };
+    }
+    // The next game (begun by the next Enter pressed) timed: how long it lasts, to its Miss box.
+    clock.time = () => {
+      clock.start = clock.miss = null;
+      clock.plan = () => {};
+      note('timing the next game');
+    };
+    clock.lasted = () => (clock.start !== null && clock.miss > clock.start ? clock.miss - clock.start : null);
+    // Keys ([key, code, alt]) one after the other, each two frames after the one before, as
+    // fast as a player's fingers: for steps that must be done within the game's few seconds.
+    clock.type = async (keys) => {
+      for (const [k, code, alt] of keys) {
+        key(k, code, alt);
+        await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+      }
+    };
+    // A game started, and answered ("7", then Enter) before the tick that ends it, due at least
+    // tick ms after the start (a busy machine makes a tick late, never early). The answer
+    // starts a pause until the game's clock passes its reading rounded, plus one second; the
+    // tick must come inside it. The answer goes a quarter of a second before the tick is due,
+    // and the game is started at the moment of the clock's second that puts that answer just
+    // past a half second: its pause then lasts to the whole second after next, and a tick up
+    // to 1.2 s late still comes inside it. Each key is the page's own: none waits on a driver.
+    clock.playToPause = (tick) => {
+      clock.start = clock.miss = null;
+      clock.plan = null;
+      const answerAt = tick - 250;
+      const startPhase = (((550 - answerAt) % 1000) + 1000) % 1000;
+      setTimeout(() => {
+        key('Enter', 'Enter');
+        clock.start = performance.now();
+        const at = Date.now() + answerAt;
+        const reach = Math.round(Math.round(at / 1000 + 1) * 1000 - at - 250);
+        clock.trail.push(`the game started at ${Date.now() % 1000} ms past a second; the answer planned at ${answerAt} ms, its pause to last until ${reach} ms after the tick is due at ${tick} ms`);
+        clock.timers = [setTimeout(() => key('7', 'Digit7'), answerAt - 150),
+          setTimeout(() => { clock.timers = []; key('Enter', 'Enter'); }, answerAt)];
+      }, (startPhase - (Date.now() % 1000) + 1000) % 1000);
+    };
+  });
+}
+
 async function superHard(p, what) {
   await p.menuKeys('game', 'difficulty');
   await p.shown('難易度の設定', `${what}: the difficulty dialog`);
@@ -273,10 +346,12 @@ async function playOnce(browser, server, url, run) {
 
     // A game left alone to its end: the Miss box names a reason, Enter closes it, a kanji name
     // goes into the name box, and the ranking shows it.
+    await watchGameClock(tab);
+    await tab.evaluate(() => window.drebClock.time());
     await p.key('Enter');
-    const aloneStarted = Date.now();
     const miss = await p.shown('Ｍｉｓｓ！', 'the game over box', 30000);
-    const aloneLasted = Date.now() - aloneStarted;
+    const aloneLasted = await tab.evaluate(() => window.drebClock.lasted());
+    if (!aloneLasted) throw p.fail(`the page saw no game begin and end: ${(await tab.evaluate(() => window.drebClock.trail)).join(', ')}`);
     const reason = REASONS.find((r) => miss[1].includes(r));
     if (!reason) throw new Error(`the game over box says ${miss[1]}`);
     await p.glyphs('Ｍｉｓｓ！', 'the game over box\'s glyphs');
@@ -292,23 +367,21 @@ async function playOnce(browser, server, url, run) {
     await p.shot('07-ranking.png');
     await p.key('Enter');
     await p.hidden('ランキング表示', 'the ranking window closed by Alt+P');
-    step(`a game left alone: ${reason} after ${aloneLasted} ms; ${NAME} in the ranking`);
+    step(`a game left alone: ${reason} after ${Math.round(aloneLasted)} ms; ${NAME} in the ranking`);
 
     // A game over inside the pause after an answer. Left alone, the game ended at the same
-    // tick each time (the 7th at Super Hard: the line hits the ground at 3.5 s); an answer typed
-    // a quarter of a second before it starts a pause of more than half a second, so that tick
-    // comes inside the pause and the boxes open there, one inside the other. No key is sent
-    // after the answer, so none can reach a box by mistake.
-    await p.key('Enter');
-    const started = Date.now();
-    const answerAt = Math.min(aloneLasted - tab.logLag, 3500) - 250;
-    await new Promise((r) => setTimeout(r, Math.max(0, answerAt - 150 - (Date.now() - started))));
-    await p.type('7');
-    await new Promise((r) => setTimeout(r, Math.max(0, answerAt - (Date.now() - started))));
-    await p.key('Enter');
+    // tick each time (the 7th at Super Hard: the line hits the ground at 3.5 s, later on a busy
+    // machine); an answer typed a quarter of a second before that tick is due starts a pause
+    // that reaches past it, so that the tick comes inside the pause and the boxes open there,
+    // one inside the other. The page's own script starts the game and answers (drebClock): a
+    // driver's round trip, a second or more for WebDriver on a busy machine, would miss it. No
+    // key is sent after the answer, so none can reach a box by mistake.
+    await tab.evaluate((tick) => window.drebClock.playToPause(tick), Math.min(Math.round(aloneLasted), 3500));
     const missInPause = await p.shown('Ｍｉｓｓ！', 'the game over box in the pause');
     const waits = Number((missInPause[1].match(/ in (\d+) waits/) || [])[1]);
-    if (!(waits >= 1)) throw new Error(`the game over box opened outside the pause: ${missInPause[1]}`);
+    const trail = (await tab.evaluate(() => window.drebClock.trail)).join(', ');
+    if (!(waits >= 1))
+      throw new Error(`the game over box opened outside the pause (the game left alone lasted ${Math.round(aloneLasted)} ms; ${trail}): ${missInPause[1]}`);
     await p.shot('08-game-over-in-pause.png');
     await p.key('Enter');
     await p.hidden('Ｍｉｓｓ！', 'the game over box in the pause closed');
@@ -330,12 +403,13 @@ async function playOnce(browser, server, url, run) {
     if (!/ in 0 waits/.test(version[1])) throw new Error(`the version dialog opened inside the pause: ${version[1]}`);
     await p.key('Enter');
     await p.hidden('バージョン情報', 'the version dialog after the pause closed');
-    step(`a game over inside the pause (${waits} waits deep)`);
+    step(`a game over inside the pause (${waits} waits deep; ${trail.replace(/.*the game started/, 'the game started')})`);
 
     // The ranking window opened during a game, and the game ending behind it: the boxes open
     // over it, inside its loop, and it stays open until closed.
-    await p.key('Enter');
-    await p.menuKeys('game', 'ranking');
+    // A game lasts 3.5 s: the page's own script starts it and opens the ranking by the menu's
+    // access keys at once, which a driver's round trips on a busy machine do not.
+    await tab.evaluate(() => window.drebClock.type([['Enter', 'Enter'], ['g', 'KeyG', true], ['r', 'KeyR']]));
     await p.shown('ランキング表示', 'the ranking window during a game');
     const missBehind = await p.shown('Ｍｉｓｓ！', 'the game over box over the ranking window', 30000);
     const loops = Number((missBehind[1].match(/ over (\d+) modal windows/) || [])[1]);

@@ -73,7 +73,6 @@ class PuppeteerTab {
     this.cdp = cdp;
     this.downloads = downloads;
     this.log = [];
-    this.logLag = 0; // the console comes as the page writes it
     page.on('console', (m) => this.log.push(m.text()));
     page.on('pageerror', (e) => this.log.push(`PAGE ERROR: ${e.message}`));
   }
@@ -306,10 +305,9 @@ class WebKitTab {
     this.engine = 'webkit';
     this.context = context;
     this.handle = handle;
+    // The console is read every 200 ms, a command behind the keys: a line comes up to about
+    // 300 ms after the page wrote it. Nothing is timed from when a line comes.
     this.log = [];
-    // The console is read every 200 ms, a command behind the keys: a line is seen up to about
-    // this late (a test timing keys from the lines takes it off).
-    this.logLag = 300;
     this.before = null;
     this.url = null;
   }
@@ -392,10 +390,11 @@ class WebKitTab {
   }
   async setOffline() { throw new Skip('classic WebDriver has no network conditions'); }
   async keepFocus() {}
+  // Classic WebDriver takes the whole page (or one element): a part of it is cut out here.
   async screenshot(file, clip) {
-    if (clip) throw new Skip('classic WebDriver takes no part of the page alone');
     await this.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-    const png = Buffer.from(await this.run((d) => d.takeScreenshot()), 'base64');
+    let png = Buffer.from(await this.run((d) => d.takeScreenshot()), 'base64');
+    if (clip) png = cropPng(png, clip);
     if (file) fs.writeFileSync(file, png);
     return png;
   }
@@ -517,6 +516,66 @@ async function downloaded(tab, landed, selector, name, folder) {
   return fs.readFileSync(file);
 }
 
+// A part of a PNG as a PNG of its own: the screenshots' kind only (8 bits a channel, RGB or
+// RGBA, not interlaced). Its pixels are all that is kept, so two crops of the same pixels are
+// the same bytes.
+function cropPng(png, clip) {
+  const chunks = [];
+  for (let at = 8; at < png.length;) {
+    const length = png.readUInt32BE(at);
+    chunks.push({ type: png.toString('latin1', at + 4, at + 8), data: png.subarray(at + 8, at + 8 + length) });
+    at += 12 + length;
+  }
+  const ihdr = chunks.find((c) => c.type === 'IHDR').data;
+  const [width, height, depth, color, interlace] = [ihdr.readUInt32BE(0), ihdr.readUInt32BE(4), ihdr[8], ihdr[9], ihdr[12]];
+  const bpp = { 2: 3, 6: 4 }[color];
+  if (depth !== 8 || !bpp || interlace) throw new Error(`a PNG of a kind not cut here: depth ${depth}, colour type ${color}, interlace ${interlace}`);
+  const raw = zlib.inflateSync(Buffer.concat(chunks.filter((c) => c.type === 'IDAT').map((c) => c.data)));
+  const stride = width * bpp;
+  const pixels = Buffer.alloc(stride * height);
+  for (let row = 0; row < height; row++) {
+    const filter = raw[row * (stride + 1)];
+    const line = raw.subarray(row * (stride + 1) + 1, (row + 1) * (stride + 1));
+    const out = pixels.subarray(row * stride, (row + 1) * stride);
+    const up = row ? pixels.subarray((row - 1) * stride, row * stride) : Buffer.alloc(stride);
+    for (let i = 0; i < stride; i++) {
+      const a = i >= bpp ? out[i - bpp] : 0;
+      const b = up[i];
+      const c = i >= bpp ? up[i - bpp] : 0;
+      let add = 0;
+      if (filter === 1) add = a;
+      else if (filter === 2) add = b;
+      else if (filter === 3) add = (a + b) >> 1;
+      else if (filter === 4) {
+        const p = a + b - c;
+        const [pa, pb, pc] = [Math.abs(p - a), Math.abs(p - b), Math.abs(p - c)];
+        add = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      out[i] = (line[i] + add) & 0xff;
+    }
+  }
+  const x = Math.max(0, Math.round(clip.x));
+  const y = Math.max(0, Math.round(clip.y));
+  const w = Math.min(width - x, Math.round(clip.width));
+  const h = Math.min(height - y, Math.round(clip.height));
+  const rows = [];
+  for (let row = y; row < y + h; row++)
+    rows.push(Buffer.from([0]), pixels.subarray(row * stride + x * bpp, row * stride + (x + w) * bpp));
+  const head = Buffer.from(ihdr);
+  head.writeUInt32BE(w, 0);
+  head.writeUInt32BE(h, 4);
+  const chunk = (type, data) => {
+    const length = Buffer.alloc(4);
+    length.writeUInt32BE(data.length);
+    const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(zlib.crc32(body));
+    return Buffer.concat([length, body, crc]);
+  };
+  return Buffer.concat([png.subarray(0, 8), chunk('IHDR', head),
+    chunk('IDAT', zlib.deflateSync(Buffer.concat(rows))), chunk('IEND', Buffer.alloc(0))]);
+}
+
 // A key event made by the page's own script, on the element with the keyboard.
 async function dispatchInPage(tab, { key, code, alt }) {
   await tab.evaluate((k) => {
@@ -545,6 +604,25 @@ async function cutNetwork(tab, server) {
   }
 }
 
+// The first line the page wrote to its console, after the last one a wait matched, that
+// matches pattern: reader holds the lines (log, kept as they come), where the last wait
+// stopped (seen) and how it fails (fail(what), with the console). A line saying the page
+// failed ends the wait at once. With keep, the next wait starts where this one did.
+async function waitLog(reader, pattern, what, timeoutMs = 30000, keep = false) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    const { log } = reader;
+    for (let i = reader.seen; i < log.length; i++) {
+      const m = log[i].match(pattern);
+      if (m) { if (!keep) reader.seen = i + 1; return m; }
+      if (/PAGE ERROR|RuntimeError|Aborted|MISSING/.test(log[i]))
+        throw reader.fail(`${what}: the page says "${log[i]}"`);
+    }
+    if (Date.now() > deadline) throw reader.fail(`${what}: not seen in ${timeoutMs} ms (${pattern})`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
 // The engine started, its profile in userDataDir; close() ends it.
 async function launch(engine, userDataDir) {
   if (!executables[engine] || !fs.existsSync(executables[engine]))
@@ -563,4 +641,4 @@ function pageFor(engine, folder) {
   return engine === 'webkit' ? tappedPage(folder) : folder;
 }
 
-module.exports = { ENGINES, Skip, cutNetwork, launch, launchChromium, pageFor };
+module.exports = { ENGINES, Skip, cutNetwork, launch, launchChromium, pageFor, waitLog };

@@ -15,7 +15,7 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { ENGINES, cutNetwork, launch, pageFor } = require('./engines.js');
+const { ENGINES, cutNetwork, launch, pageFor, waitLog } = require('./engines.js');
 const { serve } = require('../../tools/web/serve.js');
 
 const [engine, pageFolder, out, runsArg] = process.argv.slice(2);
@@ -71,19 +71,7 @@ class Tab {
     return new Error(`${what}\n--- console ---\n${this.log.join('\n')}`);
   }
 
-  async waitLog(pattern, what, timeoutMs = 60000) {
-    const deadline = Date.now() + timeoutMs;
-    for (;;) {
-      for (let i = this.seen; i < this.log.length; i++) {
-        const m = this.log[i].match(pattern);
-        if (m) { this.seen = i + 1; return m; }
-        if (/PAGE ERROR|RuntimeError|Aborted|MISSING/.test(this.log[i]))
-          throw this.fail(`${what}: the page says "${this.log[i]}"`);
-      }
-      if (Date.now() > deadline) throw this.fail(`${what}: not seen in ${timeoutMs} ms (${pattern})`);
-      await new Promise((r) => setTimeout(r, 50));
-    }
-  }
+  waitLog(pattern, what, timeoutMs = 60000) { return waitLog(this, pattern, what, timeoutMs); }
 
   // The main window on top, with its frame's place on the page; and its glyphs all drawn.
   async titleScreen(what) {
