@@ -7,7 +7,9 @@
 // JSON line in the console); answers go in through the page's number pad and through the
 // device's keyboard (its text as Input.insertText into the field a tap focused). Checked on
 // each screen: the page fits it, sharp, with every window inside; a turn of the device
-// mid-game refits it and the game goes on. Screenshots in OUT/SIZE/runN.
+// mid-game refits it, the gauges drawn at once, and the game goes on; a finger slid off a button
+// leaves the game's keys there until a tap on the answer box takes them back. Screenshots in
+// OUT/SIZE/runN.
 //
 // Usage: node touch.js PAGE_FOLDER OUT [RUNS] [SIZE...]   (SIZE: 768x1024, 360x640, 640x360)
 'use strict';
@@ -405,7 +407,7 @@ async function playOnce(browser, url, size, run) {
     if (await tab.$eval('#pad button[data-key="5"]', (b) => b.disabled)) throw p.fail('the pad stays off during a game');
 
     // The hazard buttons tapped; the gauges kept in range through the steps that follow, in the
-    // background, as a player's eye on them would: every two seconds the altimeter and the dot
+    // background, as a player's eye on them would: every second the altimeter and the dot
     // turned toward the middle of their boxes (1400 and 1800 twips), by the buttons where the
     // game's map puts them at that moment.
     const fieldAt = () => tab.$eval('#answer-field', (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top]; });
@@ -417,7 +419,15 @@ async function playOnce(browser, url, size, run) {
       const dot = shapes(/^現在位置$/);
       if (!line || !dot) return;
       const turns = [line[2] >= 700 ? /^上昇/ : /^下降/, dot[1] >= 900 ? /^←/ : /^→/, dot[2] >= 900 ? /^↑/ : /^↓/];
-      p.note(`keeper: altitude ${line[2]}, dot ${dot[1]},${dot[2]}: ${turns.map((t) => t.source.slice(1)).join(' ')}`);
+      // The points kept too, for the name box at the end: the room between 21 and 24 degrees,
+      // the alarm released.
+      const temperature = Number((Player.control(m, MAIN, /^ラベル温度$/) || {}).text);
+      const cool = Player.control(m, MAIN, /^冷房を入れる/);
+      const heat = Player.control(m, MAIN, /^暖房を入れる/);
+      if (temperature >= 24 && cool && !cool.checked) turns.push(/^冷房を入れる/);
+      if (temperature <= 21 && heat && !heat.checked) turns.push(/^暖房を入れる/);
+      turns.push(/^警報解除/);
+      p.note(`keeper: altitude ${line[2]}, dot ${dot[1]},${dot[2]}, ${temperature} degrees: ${turns.map((t) => t.source.slice(1)).join(' ')}`);
       for (const b of turns) {
         const c = Player.control(m, MAIN, b);
         if (c && c.enabled) await p.tapAt(c.at);
@@ -426,7 +436,7 @@ async function playOnce(browser, url, size, run) {
     await keep();
     keeping.done = (async () => {
       while (keeping.on) {
-        await sleep(2000);
+        await sleep(1000);
         if (keeping.on && !keeping.quiet) {
           // A round that failed (the game over meanwhile) leaves the next one to try again.
           keeping.busy = keep().catch((e) => p.note(`keeper: ${e.message.split('\n')[0]}`));
@@ -436,8 +446,10 @@ async function playOnce(browser, url, size, run) {
     })();
     // Typing waits for the keeper's taps: a tap on the canvas takes the page's focus from the
     // device keyboard's field, and a hazard button held down has the game's, so text sent
-    // meanwhile would be lost. Only the typing and the turn are kept quiet, so the gauges stay
-    // in range; the keeper steers once more first, so that they drift toward the middle meanwhile.
+    // meanwhile would be lost. Only the keys themselves and the turn are kept quiet, so the gauges
+    // stay in range; the keeper steers once more first, so that they drift toward the middle
+    // meanwhile. (Its clicks give the answer box the game's keys again; the page's field keeps
+    // the page's, as the game takes the touches.)
     const quietly = async (fn) => {
       keeping.quiet++;
       try {
@@ -459,11 +471,11 @@ async function playOnce(browser, url, size, run) {
     // A wrong answer on the pad, judged by a tap of 解答: the right one shows in the box.
     const question1 = await p.text(MAIN, /^ラベル問題文$/);
     const wrong = String(answerOf(question1) + 1);
-    await quietly(async () => {
-      await p.padKeys([...wrong]);
-      await p.until(() => p.boxText(), (t) => t === wrong, `the pad's keys ${wrong} in the answer box`);
-      await p.tapControl(MAIN, /^解答/, 'the answer button');
-    });
+    await quietly(() => p.padKeys([...wrong]));
+    await p.until(() => p.boxText(), (t) => t === wrong, `the pad's keys ${wrong} in the answer box`);
+    // Steered first: a tap during the judgement's pause may be lost (its press dropped), and
+    // the gauges go on meanwhile.
+    await quietly(() => p.tapControl(MAIN, /^解答/, 'the answer button'));
     await p.waitLog(new RegExp(`^dreb-game: answer box set by the game: "${answerOf(question1)}"$`), `${question1} judged wrong`, 15000);
     // The mark shows while the pause lasts (half a second at least): seen unless the machine is
     // slower than that; the box replaced above is the proof.
@@ -511,10 +523,10 @@ async function playOnce(browser, url, size, run) {
       await p.until(() => p.map().then((m) => Player.control(m, MAIN, /^テキスト答え$/)), (c) => c.focus,
         'the game\'s keys back in the answer box by a tap on it');
       await p.insert(right);
-      // (Full-width digits go in as the digits they are.)
-      await p.until(() => p.boxText(), (t) => t === String(answerOf(question2)), `the keyboard's ${right} in the answer box`);
-      await p.enter();
     });
+    // (Full-width digits go in as the digits they are.)
+    await p.until(() => p.boxText(), (t) => t === String(answerOf(question2)), `the keyboard's ${right} in the answer box`);
+    await quietly(() => p.enter());
     const rightMark = await p.until(() => p.text(MAIN, /^ラベル判定$/), (t) => t === '○', 'the mark', 1500).then(() => '○', () => 'not caught');
     await p.shot('06-right.png');
     // Judged right: the box kept the answer until the next question cleared it.
@@ -530,17 +542,16 @@ async function playOnce(browser, url, size, run) {
       await p.until(() => tab.evaluate(() => [document.activeElement.id, document.activeElement.inputMode].join()),
         (f) => f === 'answer-field,text', 'the whole keyboard brought up by the pad\'s keyboard key');
       await p.insert('CHEAT42:C');
-      await p.until(() => p.boxText(), (t) => t === 'CHEAT42:C', 'the hidden command in the answer box');
-      await p.enter();
     });
-    // The next tick shows it (less what the gauges cost meanwhile).
-    await p.until(() => p.score(), (s) => s >= before3 + 100 - 20, 'the hidden command\'s 100 points', 5000);
+    await p.until(() => p.boxText(), (t) => t === 'CHEAT42:C', 'the hidden command in the answer box');
+    await quietly(() => p.enter());
+    // The next tick shows it (less what the gauges cost meanwhile), read through the game's
+    // map, which a loaded machine answers in a second or more.
+    await p.until(() => p.score(), (s) => s >= before3 + 100 - 20, 'the hidden command\'s 100 points', 15000);
     if ((await p.boxText()) !== 'CHEAT42:C' || (await p.text(MAIN, /^ラベル判定$/)) !== '')
       throw p.fail('the hidden command was judged as an answer');
-    await quietly(async () => {
-      await p.padKeys(Array(9).fill('Backspace'));
-      await p.until(() => p.boxText(), (t) => t === '', 'the hidden command taken out by the pad\'s ←');
-    });
+    await quietly(() => p.padKeys(Array(9).fill('Backspace')));
+    await p.until(() => p.boxText(), (t) => t === '', 'the hidden command taken out by the pad\'s ←');
     step(`the hidden command from the device keyboard (score ${before3} → ${await p.score()})`);
 
     // Left alone to its end; the Miss box closed by a tap.
