@@ -490,14 +490,16 @@ async function playOnce(browser, url, size, run) {
     const turned = { name: `${size.height}x${size.width}`, width: size.height, height: size.width };
     await quietly(async () => {
       await setScreen(p, turned.width, turned.height);
-      await p.until(() => p.view(), (v) => Math.abs(v.width * v.scale - turned.width) < 2
-        && Math.abs(v.canvas.width - v.canvas.css[2] * v.dpr * v.scale) <= 2, 'the page refitted after the turn');
+      // Refitted: the page's zoom and the pad's place chosen for the new screen, drawn at its
+      // pixels (on its way there the page passes through states that look so only in part).
+      const { fitted } = await p.until(() => checkFit(p, turned, 'after the turn')
+        .then((r) => ({ fitted: r }), (e) => ({ not: e.message.split('\n')[0] })), (r) => r.fitted, 'the page refitted after the turn');
       // Settled: the field for the device keyboard lies over the answer box where it now stands.
       await p.until(async () => [(await p.control(MAIN, /^テキスト答え$/, 'the answer box')).at, await fieldAt()],
         ([box, field]) => Math.abs(box[0] - field[0]) < 0.5 && Math.abs(box[1] - field[1]) < 0.5,
         'the device keyboard\'s field over the answer box after the turn');
+      step(`turned: ${fitted}`);
     });
-    step(`turned: ${await checkFit(p, turned, 'after the turn')}`);
     const png = await p.shot('05-turned.png');
     const gauges = await p.map().then((m) => [/^高度計$/, /^現在位置$/].map((g) => Player.control(m, MAIN, g)));
     if (gauges.includes(null)) throw p.fail('the gauges are not in the window map after the turn');
