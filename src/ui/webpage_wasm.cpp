@@ -274,9 +274,9 @@ public:
     }
 
     // A tap on the box, which the page's field over it took: the box takes the game's keys, as
-    // a click on it would. A tap before may have left them elsewhere (a button whose finger was
-    // lifted after the device turned and its window moved keeps them), and the device's
-    // keyboard would then type into nothing.
+    // a click on it would. A touch before may have left them elsewhere (a button a finger slid
+    // off, or was lifted from after its window moved, keeps them), and the device's keyboard
+    // would then type into nothing.
     void claimFocus()
     {
         if (m_box && editable() && !m_box->hasFocus())
