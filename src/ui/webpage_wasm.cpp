@@ -3,6 +3,7 @@
 
 #include "ui/webpage.h"
 
+#include "ui/drawbox.h"
 #include "ui/innermostloop.h"
 
 #include <QAbstractButton>
@@ -272,6 +273,16 @@ public:
         }, Qt::QueuedConnection);
     }
 
+    // A tap on the box, which the page's field over it took: the box takes the game's keys, as
+    // a click on it would. A touch before may have left them elsewhere (a button a finger slid
+    // off, or was lifted from after its window moved, keeps them), and the device's keyboard
+    // would then type into nothing.
+    void claimFocus()
+    {
+        if (m_box && editable() && !m_box->hasFocus())
+            m_box->setFocus(Qt::MouseFocusReason);
+    }
+
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
@@ -295,10 +306,15 @@ protected:
     }
 
 private:
+    bool editable() const
+    {
+        return m_box && m_box->isVisible() && m_box->isEnabled() && !m_box->isReadOnly()
+               && m_box->window()->isActiveWindow();
+    }
+
     void report()
     {
-        const bool editable = m_box && m_box->isVisible() && m_box->isEnabled() && !m_box->isReadOnly()
-                              && m_box->window()->isActiveWindow();
+        const bool editable = this->editable();
         const QRect at = m_box ? QRect(m_box->mapToGlobal(QPoint(0, 0)), m_box->size()) : QRect();
         const QString state = editable ? QStringLiteral("answer box takes input at %1,%2 size %3x%4")
                                              .arg(at.x()).arg(at.y()).arg(at.width()).arg(at.height())
@@ -327,10 +343,15 @@ QJsonArray rect(const QRect &r) { return {r.x(), r.y(), r.width(), r.height()}; 
 QJsonObject windowMap(QWidget *window)
 {
     QJsonArray controls;
-    auto add = [&controls](const QString &name, const QString &text, const QRect &at, bool enabled,
-                           const QJsonObject &more = {}) {
+    // The control the keyboard's keys go to, told apart (a tap gone astray may have taken it).
+    const QWidget *focus = QApplication::focusWidget();
+    QWidget *current = nullptr;
+    auto add = [&controls, &current, focus](const QString &name, const QString &text, const QRect &at, bool enabled,
+                                            const QJsonObject &more = {}) {
         QJsonObject control{{QStringLiteral("name"), name}, {QStringLiteral("text"), text},
                             {QStringLiteral("at"), rect(at)}, {QStringLiteral("enabled"), enabled}};
+        if (current && current == focus)
+            control.insert(QStringLiteral("focus"), true);
         for (auto i = more.begin(); i != more.end(); ++i)
             control.insert(i.key(), i.value());
         controls.append(control);
@@ -341,6 +362,7 @@ QJsonObject windowMap(QWidget *window)
         if (!w->isVisibleTo(window) || w->window() != window)
             continue;
         const QRect at(w->mapToGlobal(QPoint(0, 0)), w->size());
+        current = w;
         if (auto *bar = qobject_cast<QMenuBar *>(w)) {
             for (QAction *menu : bar->actions())
                 add(caption(menu->text()), caption(menu->text()),
@@ -355,8 +377,16 @@ QJsonObject windowMap(QWidget *window)
             add(w->objectName(), line->text(), at, w->isEnabled() && !line->isReadOnly());
         } else if (auto *combo = qobject_cast<QComboBox *>(w)) {
             add(w->objectName(), combo->currentText(), at, w->isEnabled());
+        } else if (auto *box = dynamic_cast<DrawBox *>(w)) {
+            // What a gauge shows (its shapes in the box's twips): a player's eye steers by it.
+            QJsonArray shapes;
+            for (const DrawBox::Shape &s : box->shapes())
+                shapes.append(QJsonArray{s.kind == DrawBox::Shape::Line ? QStringLiteral("line") : QStringLiteral("circle"),
+                                         s.x1, s.y1, s.x2, s.y2, s.radius});
+            add(w->objectName(), QString(), at, w->isEnabled(), {{QStringLiteral("shapes"), shapes}});
         }
     }
+    current = nullptr;
     if (auto *menu = qobject_cast<QMenu *>(window))
         for (QAction *item : menu->actions())
             if (!item->isSeparator())
@@ -407,6 +437,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE void dreb_page_refit()
         ui::answerBox->schedule();
     }, Qt::QueuedConnection);
     // A fresh call from the browser: the loop that waits, if one does, runs it.
+    ui::wakeWaitingLoop();
+}
+
+// The page's call when its field over the answer box takes a tap (index.html).
+extern "C" EMSCRIPTEN_KEEPALIVE void dreb_answer_box_tapped()
+{
+    if (!ui::answerBox || !qApp)
+        return;
+    QMetaObject::invokeMethod(ui::answerBox, [] { ui::answerBox->claimFocus(); }, Qt::QueuedConnection);
     ui::wakeWaitingLoop();
 }
 

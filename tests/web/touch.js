@@ -7,7 +7,9 @@
 // JSON line in the console); answers go in through the page's number pad and through the
 // device's keyboard (its text as Input.insertText into the field a tap focused). Checked on
 // each screen: the page fits it, sharp, with every window inside; a turn of the device
-// mid-game refits it and the game goes on. Screenshots in OUT/SIZE/runN.
+// mid-game refits it, the gauges drawn at once, and the game goes on; a finger slid off a button
+// leaves the game's keys there until a tap on the answer box takes them back. Screenshots in
+// OUT/SIZE/runN.
 //
 // Usage: node touch.js PAGE_FOLDER OUT [RUNS] [SIZE...]   (SIZE: 768x1024, 360x640, 640x360)
 'use strict';
@@ -48,16 +50,28 @@ class Player {
     this.cdp = cdp;
     this.shots = shots;
     this.log = [];
+    // When each line came, in seconds from the start, for a failure's report.
+    this.began = Date.now();
+    this.times = [];
     this.seen = 0;
-    // Taps one at a time: a finger's press and lift never has another's between them.
+    // Taps one at a time: a finger's press and lift never has another's between them, nor a
+    // screenshot.
     this.queue = Promise.resolve();
-    tab.on('console', (m) => this.log.push(m.text()));
-    tab.on('pageerror', (e) => this.log.push(`PAGE ERROR: ${e.message}`));
+    const add = (line) => {
+      this.log.push(line);
+      this.times.push(((Date.now() - this.began) / 1000).toFixed(1).padStart(5));
+    };
+    this.note = (line) => add(`(test) ${line}`);
+    tab.on('console', (m) => add(m.text()));
+    tab.on('pageerror', (e) => add(`PAGE ERROR: ${e.message}`));
   }
 
-  // The console without the window maps (console.log in the run's folder has them).
+  // The console without the window maps (console.log in the run's folder has them), each line
+  // with its time.
   fail(what) {
-    return new Error(`${what}\n--- console ---\n${this.log.filter((l) => !l.includes('window map:')).join('\n')}`);
+    const lines = this.log.map((l, i) => `${this.times[i]} ${l}`).filter((l) => !l.includes('window map:'));
+    const now = ((Date.now() - this.began) / 1000).toFixed(1);
+    return new Error(`${what} (at ${now} s)\n--- console ---\n${lines.join('\n')}`);
   }
 
   one(action) {
@@ -88,8 +102,27 @@ class Player {
     for (;;) {
       last = await get();
       if (check(last)) return last;
-      if (Date.now() > deadline) throw this.fail(`${what}: never so in ${timeoutMs} ms (last: ${JSON.stringify(last)})`);
+      if (Date.now() > deadline)
+        throw this.fail(`${what}: never so in ${timeoutMs} ms (last: ${JSON.stringify(last)})\n${await this.focus()}`);
       await sleep(50);
+    }
+  }
+
+  // Where the keys would go now, for a wait that ran out: the page's focus and the game's.
+  async focus() {
+    try {
+      const page = await this.tab.evaluate(() => {
+        const e = document.activeElement;
+        const f = document.getElementById('answer-field');
+        return `${e ? e.tagName + (e.id ? '#' + e.id : '') : 'none'}; the field ${f.hidden ? 'hidden' : 'shown'}`
+          + ` holding "${f.value}"${f.classList.contains('composing') ? ', composing' : ''}`;
+      });
+      const map = await this.map();
+      const game = map.map((w) => `"${w.title}"${w.active ? ' (active)' : ''}`
+        + (w.controls.filter((c) => c.focus).map((c) => ` focus on ${c.name}`).join('') || '')).join(', ');
+      return `--- focus: the page's on ${page}; the game's windows: ${game}`;
+    } catch (e) {
+      return `--- focus: not read (${e.message})`;
     }
   }
 
@@ -98,7 +131,7 @@ class Player {
     const marker = 'dreb-game: window map: ';
     const before = this.log.length;
     await this.tab.evaluate(() => window.drebGame._dreb_log_window_map());
-    for (let i = 0; i < 100; i++) {
+    for (let i = 0; i < 500; i++) {
       const line = this.log.slice(before).find((l) => l.startsWith(marker));
       if (line) return JSON.parse(line.slice(marker.length));
       await sleep(20);
@@ -141,6 +174,20 @@ class Player {
     return this.one(async () => {
       const point = { x, y, radiusX: 2, radiusY: 2, force: 1, id: 1 };
       await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [point] });
+      await sleep(30);
+      await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    });
+  }
+  // A finger put down at one point, moved to another and lifted there.
+  slide(from, to) {
+    return this.one(async () => {
+      const at = ([x, y]) => ({ x, y, radiusX: 2, radiusY: 2, force: 1, id: 1 });
+      await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [at(from)] });
+      for (let i = 1; i <= 4; i++) {
+        await sleep(30);
+        await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchMove',
+          touchPoints: [at([from[0] + (to[0] - from[0]) * i / 4, from[1] + (to[1] - from[1]) * i / 4])] });
+      }
       await sleep(30);
       await this.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     });
@@ -201,11 +248,39 @@ class Player {
   hidden(title, what) { return this.waitLog(new RegExp(`^dreb-game: window hidden: "${title}"`), what); }
 
   // The screen as the device shows it (the protocol's own capture: it keeps the emulated size
-  // and pixel ratio).
-  async shot(name) {
-    await this.tab.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
-    const { data } = await this.cdp.send('Page.captureScreenshot', { format: 'png' });
-    fs.writeFileSync(path.join(this.shots, name), Buffer.from(data, 'base64'));
+  // and pixel ratio). Taken between taps: a finger's touch sent while Chromium captures is
+  // placed at the wrong scale (at half its coordinates, with a pixel ratio of 2), so a tap of
+  // the keeper's pressed one control and lifted over another, and the button pressed kept the
+  // game's keys.
+  shot(name) {
+    return this.one(async () => {
+      await this.tab.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+      const { data } = await this.cdp.send('Page.captureScreenshot', { format: 'png' });
+      fs.writeFileSync(path.join(this.shots, name), Buffer.from(data, 'base64'));
+      return data;
+    });
+  }
+
+  // How many of the screen's pixels in each rectangle (the page's pixels) a screenshot shows
+  // red, as the gauges draw their line and dot.
+  async redIn(png, rects) {
+    return this.tab.evaluate(async (png, rects) => {
+      const image = new Image();
+      image.src = `data:image/png;base64,${png}`;
+      await image.decode();
+      const canvas = document.createElement('canvas');
+      [canvas.width, canvas.height] = [image.width, image.height];
+      const g = canvas.getContext('2d');
+      g.drawImage(image, 0, 0);
+      const k = visualViewport.scale * devicePixelRatio;
+      return rects.map(([x, y, w, h]) => {
+        const px = g.getImageData(Math.round((x - visualViewport.offsetLeft) * k), Math.round((y - visualViewport.offsetTop) * k),
+          Math.round(w * k), Math.round(h * k)).data;
+        let red = 0;
+        for (let i = 0; i < px.length; i += 4) if (px[i] > 180 && px[i + 1] < 90 && px[i + 2] < 90) red++;
+        return red;
+      });
+    }, png, rects);
   }
 
   async text(windowTitle, pattern) {
@@ -277,7 +352,7 @@ async function playOnce(browser, url, size, run) {
   const tab = await context.newPage();
   const cdp = await tab.createCDPSession();
   const p = new Player(tab, cdp, shots);
-  const step = (text) => console.log(`${size.name} run ${run}: ${text}`);
+  const step = (text) => console.log(`${size.name} run ${run}: ${text} (at ${((Date.now() - p.began) / 1000).toFixed(1)} s)`);
   const keeping = { on: false, done: Promise.resolve(), quiet: 0, busy: Promise.resolve() };
   try {
     await setScreen(p, size.width, size.height);
@@ -331,42 +406,55 @@ async function playOnce(browser, url, size, run) {
       throw p.fail(`the page's field for the device keyboard ${field} is not over the answer box ${box.slice(1)}`);
     if (await tab.$eval('#pad button[data-key="5"]', (b) => b.disabled)) throw p.fail('the pad stays off during a game');
 
-    // The hazard buttons tapped; the gauges kept in range through the steps that follow by
-    // turning the altimeter and the dot back every two ticks, in the background (where the
-    // buttons stand is read again after the turn).
-    let flips = 0;
-    let hazards = null;
-    // The buttons stand where they stood beside the answer box, wherever the page moved the
-    // window (the field over the box follows it).
+    // The hazard buttons tapped; the gauges kept in range through the steps that follow, in the
+    // background, as a player's eye on them would: every second the altimeter and the dot
+    // turned toward the middle of their boxes (1400 and 1800 twips), by the buttons where the
+    // game's map puts them at that moment.
     const fieldAt = () => tab.$eval('#answer-field', (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top]; });
-    const hazardsAt = async () => {
-      const m = await p.map();
-      hazards = { from: await fieldAt(),
-        turns: [[/^上昇/, /^→/, /^↓/], [/^下降/, /^←/, /^↑/]].map((turn) => turn.map((b) => Player.control(m, MAIN, b).at)) };
-    };
-    await hazardsAt();
     keeping.on = true;
     const keep = async () => {
-      const [x, y] = await fieldAt();
-      for (const at of hazards.turns[flips++ % 2])
-        await p.tap(at[0] + at[2] / 2 + x - hazards.from[0], at[1] + at[3] / 2 + y - hazards.from[1]);
+      const m = await p.map();
+      const shapes = (name) => ((Player.control(m, MAIN, name) || {}).shapes || [])[0];
+      const line = shapes(/^高度計$/);
+      const dot = shapes(/^現在位置$/);
+      if (!line || !dot) return;
+      const turns = [line[2] >= 700 ? /^上昇/ : /^下降/, dot[1] >= 900 ? /^←/ : /^→/, dot[2] >= 900 ? /^↑/ : /^↓/];
+      // The points kept too, for the name box at the end: the room between 21 and 24 degrees,
+      // the alarm released.
+      const temperature = Number((Player.control(m, MAIN, /^ラベル温度$/) || {}).text);
+      const cool = Player.control(m, MAIN, /^冷房を入れる/);
+      const heat = Player.control(m, MAIN, /^暖房を入れる/);
+      if (temperature >= 24 && cool && !cool.checked) turns.push(/^冷房を入れる/);
+      if (temperature <= 21 && heat && !heat.checked) turns.push(/^暖房を入れる/);
+      turns.push(/^警報解除/);
+      p.note(`keeper: altitude ${line[2]}, dot ${dot[1]},${dot[2]}, ${temperature} degrees: ${turns.map((t) => t.source.slice(1)).join(' ')}`);
+      for (const b of turns) {
+        const c = Player.control(m, MAIN, b);
+        if (c && c.enabled) await p.tapAt(c.at);
+      }
     };
     await keep();
     keeping.done = (async () => {
       while (keeping.on) {
-        await sleep(2000);
+        await sleep(1000);
         if (keeping.on && !keeping.quiet) {
-          keeping.busy = keep();
+          // A round that failed (the game over meanwhile) leaves the next one to try again.
+          keeping.busy = keep().catch((e) => p.note(`keeper: ${e.message.split('\n')[0]}`));
           await keeping.busy;
         }
       }
     })();
     // Typing waits for the keeper's taps: a tap on the canvas takes the page's focus from the
     // device keyboard's field, and a hazard button held down has the game's, so text sent
-    // meanwhile would be lost. Only the typing is kept quiet, so the gauges stay in range.
+    // meanwhile would be lost. Only the keys themselves and the turn are kept quiet, so the gauges
+    // stay in range; the keeper steers once more first, so that they drift toward the middle
+    // meanwhile. (Its clicks give the answer box the game's keys again; the page's field keeps
+    // the page's, as the game takes the touches.)
     const quietly = async (fn) => {
       keeping.quiet++;
       try {
+        await keeping.busy;
+        keeping.busy = keep();
         await keeping.busy;
         return await fn();
       } finally {
@@ -383,11 +471,11 @@ async function playOnce(browser, url, size, run) {
     // A wrong answer on the pad, judged by a tap of 解答: the right one shows in the box.
     const question1 = await p.text(MAIN, /^ラベル問題文$/);
     const wrong = String(answerOf(question1) + 1);
-    await quietly(async () => {
-      await p.padKeys([...wrong]);
-      await p.until(() => p.boxText(), (t) => t === wrong, `the pad's keys ${wrong} in the answer box`);
-      await p.tapControl(MAIN, /^解答/, 'the answer button');
-    });
+    await quietly(() => p.padKeys([...wrong]));
+    await p.until(() => p.boxText(), (t) => t === wrong, `the pad's keys ${wrong} in the answer box`);
+    // Steered first: a tap during the judgement's pause may be lost (its press dropped), and
+    // the gauges go on meanwhile.
+    await quietly(() => p.tapControl(MAIN, /^解答/, 'the answer button'));
     await p.waitLog(new RegExp(`^dreb-game: answer box set by the game: "${answerOf(question1)}"$`), `${question1} judged wrong`, 15000);
     // The mark shows while the pause lasts (half a second at least): seen unless the machine is
     // slower than that; the box replaced above is the proof.
@@ -396,29 +484,51 @@ async function playOnce(browser, url, size, run) {
     await p.waitLog(/^dreb-game: answer box set by the game: ""$/, 'the next question');
     step(`${question1} = ${wrong} on the pad, judged wrong by a tap of 解答 (mark ${wrongMark})`);
 
-    // The device turned mid-game: the page fits again and the game goes on.
+    // The device turned mid-game: the page fits again, the gauges drawn at once, and the game
+    // goes on. The keeper's hands are still while the screen turns: its taps are aimed by where
+    // the buttons stood, and land elsewhere while the windows move.
     const turned = { name: `${size.height}x${size.width}`, width: size.height, height: size.width };
-    await setScreen(p, turned.width, turned.height);
-    await p.until(() => p.view(), (v) => Math.abs(v.width * v.scale - turned.width) < 2
-      && Math.abs(v.canvas.width - v.canvas.css[2] * v.dpr * v.scale) <= 2, 'the page refitted after the turn');
-    await sleep(300);
-    step(`turned: ${await checkFit(p, turned, 'after the turn')}`);
-    await p.shot('05-turned.png');
-
+    await quietly(async () => {
+      await setScreen(p, turned.width, turned.height);
+      // Refitted: the page's zoom and the pad's place chosen for the new screen, drawn at its
+      // pixels (on its way there the page passes through states that look so only in part).
+      const { fitted } = await p.until(() => checkFit(p, turned, 'after the turn')
+        .then((r) => ({ fitted: r }), (e) => ({ not: e.message.split('\n')[0] })), (r) => r.fitted, 'the page refitted after the turn');
+      // Settled: the field for the device keyboard lies over the answer box where it now stands.
+      await p.until(async () => [(await p.control(MAIN, /^テキスト答え$/, 'the answer box')).at, await fieldAt()],
+        ([box, field]) => Math.abs(box[0] - field[0]) < 0.5 && Math.abs(box[1] - field[1]) < 0.5,
+        'the device keyboard\'s field over the answer box after the turn');
+      step(`turned: ${fitted}`);
+    });
+    const png = await p.shot('05-turned.png');
+    const gauges = await p.map().then((m) => [/^高度計$/, /^現在位置$/].map((g) => Player.control(m, MAIN, g)));
+    if (gauges.includes(null)) throw p.fail('the gauges are not in the window map after the turn');
+    const [line, dot] = await p.redIn(png, gauges.map(({ at: [x, y, w, h] }) => [x + 1, y + 1, w - 2, h - 2]));
+    if (!line || !dot) throw p.fail(`the gauges not drawn after the turn (red pixels: altimeter ${line}, position ${dot}; 05-turned.png)`);
 
     // A right answer through the device's keyboard: a tap on the answer box focuses the page's
     // field, the keyboard's text goes in as full-width digits, its Enter judges.
     const question2 = await p.text(MAIN, /^ラベル問題文$/);
     const right = toFullWidth(String(answerOf(question2)));
     await quietly(async () => {
+      // A finger put down on 上昇 and slid off it before it is lifted: no press of the button,
+      // whose focus (it takes the game's keys) stays there, as a click's would. A tap on the
+      // answer box then takes the keys back for it.
+      const up = await p.control(MAIN, /^上昇/, 'the climb button');
+      const box = await p.control(MAIN, /^テキスト答え$/, 'the answer box');
+      await p.slide([up.at[0] + up.at[2] / 2, up.at[1] + up.at[3] / 2], [up.at[0] + up.at[2] / 2, box.at[1] - 20]);
+      await p.until(() => p.map().then((m) => Player.control(m, MAIN, /^上昇/)), (c) => c.focus,
+        'the game\'s keys left on 上昇 by a finger slid off it');
       await p.tapControl(MAIN, /^テキスト答え$/, 'the answer box');
       await p.until(() => tab.evaluate(() => document.activeElement && document.activeElement.id), (id) => id === 'answer-field',
         'the device keyboard\'s field focused by a tap on the answer box');
+      await p.until(() => p.map().then((m) => Player.control(m, MAIN, /^テキスト答え$/)), (c) => c.focus,
+        'the game\'s keys back in the answer box by a tap on it');
       await p.insert(right);
-      // (Full-width digits go in as the digits they are.)
-      await p.until(() => p.boxText(), (t) => t === String(answerOf(question2)), `the keyboard's ${right} in the answer box`);
-      await p.enter();
     });
+    // (Full-width digits go in as the digits they are.)
+    await p.until(() => p.boxText(), (t) => t === String(answerOf(question2)), `the keyboard's ${right} in the answer box`);
+    await quietly(() => p.enter());
     const rightMark = await p.until(() => p.text(MAIN, /^ラベル判定$/), (t) => t === '○', 'the mark', 1500).then(() => '○', () => 'not caught');
     await p.shot('06-right.png');
     // Judged right: the box kept the answer until the next question cleared it.
@@ -434,17 +544,16 @@ async function playOnce(browser, url, size, run) {
       await p.until(() => tab.evaluate(() => [document.activeElement.id, document.activeElement.inputMode].join()),
         (f) => f === 'answer-field,text', 'the whole keyboard brought up by the pad\'s keyboard key');
       await p.insert('CHEAT42:C');
-      await p.until(() => p.boxText(), (t) => t === 'CHEAT42:C', 'the hidden command in the answer box');
-      await p.enter();
     });
-    // The next tick shows it (less what the gauges cost meanwhile).
-    await p.until(() => p.score(), (s) => s >= before3 + 100 - 20, 'the hidden command\'s 100 points', 5000);
+    await p.until(() => p.boxText(), (t) => t === 'CHEAT42:C', 'the hidden command in the answer box');
+    await quietly(() => p.enter());
+    // The next tick shows it (less what the gauges cost meanwhile), read through the game's
+    // map, which a loaded machine answers in a second or more.
+    await p.until(() => p.score(), (s) => s >= before3 + 100 - 20, 'the hidden command\'s 100 points', 15000);
     if ((await p.boxText()) !== 'CHEAT42:C' || (await p.text(MAIN, /^ラベル判定$/)) !== '')
       throw p.fail('the hidden command was judged as an answer');
-    await quietly(async () => {
-      await p.padKeys(Array(9).fill('Backspace'));
-      await p.until(() => p.boxText(), (t) => t === '', 'the hidden command taken out by the pad\'s ←');
-    });
+    await quietly(() => p.padKeys(Array(9).fill('Backspace')));
+    await p.until(() => p.boxText(), (t) => t === '', 'the hidden command taken out by the pad\'s ←');
     step(`the hidden command from the device keyboard (score ${before3} → ${await p.score()})`);
 
     // Left alone to its end; the Miss box closed by a tap.
