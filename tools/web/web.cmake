@@ -46,6 +46,14 @@ endforeach()
 add_custom_target(web-fonts DEPENDS ${subset_fonts})
 add_dependencies(dreb-game web-fonts)
 
+# Qt's platform packs three fonts of its own (DejaVu Sans, DejaVu Sans Mono, Bitstream Vera
+# Sans), 0.4 MB of a first visit with brotli, which the game never draws with: it packs its own,
+# cut down to its text (above), and fetches the whole IPA PGothic for a name that needs it. The
+# game is linked without them; the floor of `make web-bench` keeps them, as the bare Qt page it is
+# (bench/web/CMakeLists.txt).
+get_target_property(DREB_QT_WASM_FONTS Qt6::QWasmIntegrationPlugin_resources_1 IMPORTED_OBJECTS_RELEASE)
+set_target_properties(Qt6::QWasmIntegrationPlugin_resources_1 PROPERTIES IMPORTED_OBJECTS_RELEASE "")
+
 # Asyncify lets a box's exec(), the pause after an answer and a page job wait inside the
 # browser; its saved stack must hold the deepest nesting the game makes (a box over the ranking
 # window over the pause). It instruments only the code that can be on that stack (listed in
