@@ -23,6 +23,8 @@ fail() { echo "make web: $* (after $(elapsed))" >&2; exit 1; }
 "$root/tools/deps.sh" || fail "missing Debian packages"
 "$root/tools/deps.sh" "$here/packages.txt" || fail "missing Debian packages"
 command -v npm >/dev/null || "$root/tools/deps.sh" <(echo npm) || fail "npm is missing"
+# Terser minifies the page's scripts as the page is laid out (lay-out-page.js).
+"$root/tools/deps.sh" <(echo node-terser) || fail "node-terser is missing"
 
 # Qt for the browser: from the cache, or built now (nice: it takes the machine for most of an hour).
 qt=$(JOBS=$jobs nice -n 10 "$here/build-qt.sh" | tail -n 1) || fail "Qt for WebAssembly did not build"

@@ -46,11 +46,19 @@ endforeach()
 add_custom_target(web-fonts DEPENDS ${subset_fonts})
 add_dependencies(dreb-game web-fonts)
 
+# Qt's platform packs three fonts of its own (DejaVu Sans, DejaVu Sans Mono, Bitstream Vera
+# Sans), 0.4 MB of a first visit with brotli, which the game never draws with: it packs its own,
+# cut down to its text (above), and fetches the whole IPA PGothic for a name that needs it. The
+# game is linked without them; the floor of `make web-bench` keeps them, as the bare Qt page it is
+# (bench/web/CMakeLists.txt).
+get_target_property(DREB_QT_WASM_FONTS Qt6::QWasmIntegrationPlugin_resources_1 IMPORTED_OBJECTS_RELEASE)
+set_target_properties(Qt6::QWasmIntegrationPlugin_resources_1 PROPERTIES IMPORTED_OBJECTS_RELEASE "")
+
 # Asyncify lets a box's exec(), the pause after an answer and a page job wait inside the
 # browser; its saved stack must hold the deepest nesting the game makes (a box over the ranking
-# window over the pause). It instruments only the code that can be on that stack: what never is
-# is listed in asyncify-remove.txt (why, there), which keeps a third of the program from
-# doubling in size. -Oz: every byte is fetched before the title screen.
+# window over the pause). It instruments only the code that can be on that stack (listed in
+# asyncify-only.txt, why there), which keeps most of the program from growing by half again.
+# -Oz: every byte is fetched before the title screen.
 # What qt_add_executable gives a program for the browser, given here to the plain executable
 # the other builds use: Qt's platform calls the first three from JavaScript, and 50 MB to start
 # with spares the first games the memory's growing. FS lets the page (and a test) reach the
@@ -58,30 +66,54 @@ add_dependencies(dreb-game web-fonts)
 # DREB_WEB_NAMES keeps the functions' names in the program, for a profile of its size
 # (bench/web/wasm-sizes.py) or of its stack; the page served leaves them out.
 option(DREB_WEB_NAMES "Keep the functions' names in the program (a size profile)" OFF)
-option(DREB_WEB_ASYNCIFY_REMOVE "Leave what never waits out of Asyncify's instrumenting" ON)
+# What Asyncify instruments: ONLY, the functions listed in asyncify-only.txt and the game's own
+# code; REMOVE, every function that can reach a wait through an indirect call but those listed in
+# asyncify-remove.txt (the build before the ONLY list: a larger program, kept to compare and to
+# gather the stacks); ALL, every function that can reach a wait.
+set(DREB_WEB_ASYNCIFY ONLY CACHE STRING "What Asyncify instruments: ONLY, REMOVE or ALL")
+set_property(CACHE DREB_WEB_ASYNCIFY PROPERTY STRINGS ONLY REMOVE ALL)
+# DREB_WEB_ASYNCIFY_STACKS writes each stack Asyncify puts aside to the console, names and all
+# (bench/web/asyncify-stacks.js), for bench/web/asyncify-only.py to gather into asyncify-only.txt:
+# built with REMOVE, so that every stack the game makes can be put aside.
+option(DREB_WEB_ASYNCIFY_STACKS "Write each stack Asyncify puts aside to the console" OFF)
+set(asyncify_mode ${DREB_WEB_ASYNCIFY})
+if(DREB_WEB_ASYNCIFY_STACKS)
+  set(asyncify_mode REMOVE)
+endif()
 set(DREB_WEB_LINK_OPTIMIZE -Oz CACHE STRING "The link's optimisation (-O2, -Os, -Oz)")
+# The lists as emscripten reads them: one name a line, no comments. The list of ONLY is written
+# just before the link, with every function of the game's own code added (asyncify-list.py).
 set(asyncify_remove ${CMAKE_BINARY_DIR}/asyncify-remove.txt)
-file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/asyncify-remove.txt remove_lines REGEX "^[^#]")
-list(JOIN remove_lines "\n" remove_text)
-file(CONFIGURE OUTPUT ${asyncify_remove} CONTENT "${remove_text}\n" @ONLY)
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/asyncify-remove.txt lines REGEX "^[^#]")
+list(JOIN lines "\n" text)
+file(CONFIGURE OUTPUT ${asyncify_remove} CONTENT "${text}\n" @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/asyncify-remove.txt)
+set(asyncify_only ${CMAKE_BINARY_DIR}/asyncify-only.txt)
+find_program(DREB_LLVM_NM NAMES llvm-nm emnm REQUIRED)
+add_custom_command(TARGET dreb-game PRE_LINK
+  COMMAND python3 ${CMAKE_CURRENT_LIST_DIR}/asyncify-list.py ${DREB_LLVM_NM} ${asyncify_only}
+          ${CMAKE_CURRENT_LIST_DIR}/asyncify-only.txt $<TARGET_FILE:dreb> $<TARGET_OBJECTS:dreb-game>
+  COMMAND_EXPAND_LISTS VERBATIM)
 # The game's own code optimised for size as well, as Qt is (build-qt.sh).
 target_compile_options(dreb PRIVATE -Oz)
 target_compile_options(dreb-game PRIVATE -Oz)
 target_link_options(dreb-game PRIVATE
   "SHELL:-s ASYNCIFY=1"
   "SHELL:-s ASYNCIFY_STACK_SIZE=1048576"
-  "$<$<BOOL:${DREB_WEB_ASYNCIFY_REMOVE}>:SHELL:-s ASYNCIFY_REMOVE=@${asyncify_remove}>"
+  "$<$<STREQUAL:${asyncify_mode},REMOVE>:SHELL:-s ASYNCIFY_REMOVE=@${asyncify_remove}>"
+  "$<$<STREQUAL:${asyncify_mode},ONLY>:SHELL:-s ASYNCIFY_ONLY=@${asyncify_only}>"
   "SHELL:-s EXPORTED_RUNTIME_METHODS=UTF16ToString,stringToUTF16,specialHTMLTargets,FS"
   "SHELL:-s INITIAL_MEMORY=50MB"
   "SHELL:--preload-file ${web_files}@/"
   "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/src/ui/page.js"
   "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/src/ui/accesskeys.js"
   "SHELL:--pre-js ${PROJECT_SOURCE_DIR}/src/ui/fonts.js"
-  "$<$<BOOL:${DREB_WEB_NAMES}>:--profiling-funcs>"
+  "$<$<OR:$<BOOL:${DREB_WEB_NAMES}>,$<BOOL:${DREB_WEB_ASYNCIFY_STACKS}>>:--profiling-funcs>"
+  "$<$<BOOL:${DREB_WEB_ASYNCIFY_STACKS}>:SHELL:--pre-js ${PROJECT_SOURCE_DIR}/bench/web/asyncify-stacks.js>"
   ${DREB_WEB_LINK_OPTIMIZE})
 set_property(TARGET dreb-game APPEND PROPERTY LINK_DEPENDS ${subset_fonts} ${PROJECT_SOURCE_DIR}/data/Dreb-HLP.TXT
   ${PROJECT_SOURCE_DIR}/src/ui/page.js ${PROJECT_SOURCE_DIR}/src/ui/accesskeys.js ${PROJECT_SOURCE_DIR}/src/ui/fonts.js
-  ${asyncify_remove})
+  ${CMAKE_CURRENT_LIST_DIR}/asyncify-only.txt ${CMAKE_CURRENT_LIST_DIR}/asyncify-list.py ${asyncify_remove})
 
 set(page ${PROJECT_SOURCE_DIR}/packaging/web)
 # The page's icons: the game's own drawing (data/icons), as SVG for the tab and PNG for
