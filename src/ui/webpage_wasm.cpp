@@ -204,7 +204,12 @@ public:
             if (at.isValid() && at.toPoint() == w->pos())
                 centre(w);
             keepInside(w);
+            // A new pixel ratio gives the window a blank backing store, but an update of the
+            // window repaints none of the opaque children (the gauges): Qt takes their pixels
+            // there as still good. So every widget is asked.
             w->update();
+            for (QWidget *child : w->findChildren<QWidget *>())
+                child->update();
         }
     }
 
