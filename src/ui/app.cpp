@@ -12,7 +12,9 @@
 #include "ui/windowlog.h"
 #endif
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QShortcutEvent>
 #ifdef Q_OS_WASM
 #include <QDir>
 #endif
@@ -28,6 +30,36 @@
 #endif
 
 namespace ui {
+
+namespace {
+
+// An access key clicks its button at once, as on the desktop the game was made for. Qt only
+// shows the button pressed and clicks it 100 ms later, so Alt+N then Enter typed quickly
+// closed the difficulty dialog with the level it had before.
+class AccessKeysClickAtOnce : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Shortcut)
+            return false;
+        auto *button = qobject_cast<QAbstractButton *>(watched);
+        // An access key two controls share moves the focus between them: Qt does that.
+        if (!button || static_cast<QShortcutEvent *>(event)->isAmbiguous())
+            return false;
+        if (button->isEnabled()) {
+            if (button->isCheckable() && (button->focusPolicy() & Qt::ClickFocus))
+                button->setFocus(Qt::ShortcutFocusReason);
+            button->click();
+        }
+        return true;
+    }
+};
+
+} // namespace
 
 void setUpProcess()
 {
@@ -56,6 +88,7 @@ void setUpApplication(QApplication &app)
 #endif
     addFonts();
     routeInputToInnermostLoop();
+    app.installEventFilter(new AccessKeysClickAtOnce(&app));
     app.setFont(defaultFont());
     app.setWindowIcon(gameIcon());
 }

@@ -37,6 +37,8 @@ private slots:
     void cancelAndCloseBoxChangeNothing();
     void enterPressesOkEscDoesNothing_data();
     void enterPressesOkEscDoesNothing();
+    void anAccessKeyChoosesBeforeTheNextKey_data();
+    void anAccessKeyChoosesBeforeTheNextKey();
 
 private:
     // Opens the dialog from the menu and runs `inside` on it; the dialog must be closed by then.
@@ -239,6 +241,28 @@ void TestForm2::enterPressesOkEscDoesNothing()
         }
     });
     QCOMPARE(m_main->Timer1.interval(), pressesOk ? 500 : 1500);
+}
+
+void TestForm2::anAccessKeyChoosesBeforeTheNextKey_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("interval");
+    QTest::newRow("Alt+E, Enter: Easy") << int(Qt::Key_E) << 2000;
+    QTest::newRow("Alt+S, Enter: Super Hard") << int(Qt::Key_S) << 500;
+}
+
+void TestForm2::anAccessKeyChoosesBeforeTheNextKey()
+{
+    QFETCH(int, key);
+    QFETCH(int, interval);
+    openDialog([&](QWidget *w) {
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        // Enter straight after the access key, as a quick typist sends them: no time between.
+        QTest::keyClick(w, Qt::Key(key), Qt::AltModifier);
+        QCOMPARE(checkedOption(), key == Qt::Key_E ? 0 : 3);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    QCOMPARE(m_main->Timer1.interval(), interval);
 }
 
 QTEST_MAIN(TestForm2)
