@@ -71,8 +71,8 @@ option(DREB_WEB_NAMES "Keep the functions' names in the program (a size profile)
 # asyncify-remove.txt (the build before the ONLY list: a larger program, kept to compare and to
 # gather the stacks); ALL, every function that can reach a wait.
 # REMOVE is what players get: with ONLY, a wait on a stack the tests never saw breaks the game (a
-# WebKit run crashed once in ten with "Out of bounds memory access" showing a ranking read from
-# the storage), and REMOVE still keeps a first visit under 3 MB.
+# WebKit run crashed once in ten with "Out of bounds memory access" just after a level chosen by
+# its access key), and REMOVE still keeps a first visit under 3 MB.
 set(DREB_WEB_ASYNCIFY REMOVE CACHE STRING "What Asyncify instruments: ONLY, REMOVE or ALL")
 set_property(CACHE DREB_WEB_ASYNCIFY PROPERTY STRINGS ONLY REMOVE ALL)
 # DREB_WEB_ASYNCIFY_STACKS writes each stack Asyncify puts aside to the console, names and all
