@@ -3,6 +3,7 @@
 
 #include "game/form1.h"
 #include "ui/app.h"
+#include "ui/fonts.h"
 #include "ui/systemservices.h"
 
 #include <QApplication>
@@ -14,7 +15,9 @@
 int main(int argc, char *argv[])
 {
     ui::setUpProcess();
+    ui::FontConfigReader fontConfig; // while the display connects
     QApplication app(argc, argv);
+    fontConfig.wait();
     ui::setUpApplication(app);
 #ifdef Q_OS_WASM
     // The page has loaded the game's folder as the browser keeps it: the rules text comes in

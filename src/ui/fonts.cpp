@@ -6,6 +6,12 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <system_error>
+
+#if !defined(Q_OS_WIN) && !defined(Q_OS_WASM)
+#include <fontconfig/fontconfig.h>
+#endif
+
 namespace ui {
 namespace {
 
@@ -68,6 +74,28 @@ QFont font(const QString &windowsFamily, double pointSize, bool bold)
 QFont defaultFont() { return font(msPGothic, 9); }
 
 void applyDefaultFont(QWidget *window) { window->setFont(defaultFont()); }
+
+#if !defined(Q_OS_WIN) && !defined(Q_OS_WASM)
+// FcInit parses every configuration file and reads the font caches: about a third of all the
+// work before the first window maps. Qt calls it again when it first lists the fonts, and
+// that call finds it done. A thread that cannot start leaves the reading to Qt.
+FontConfigReader::FontConfigReader()
+{
+    try {
+        m_thread = std::thread([] { FcInit(); });
+    } catch (const std::system_error &) {
+    }
+}
+
+void FontConfigReader::wait()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+}
+#else
+FontConfigReader::FontConfigReader() = default;
+void FontConfigReader::wait() {}
+#endif
 
 #ifndef Q_OS_WASM
 // The system's fonts, whole: nothing to add or fetch.

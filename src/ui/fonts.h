@@ -6,6 +6,8 @@
 #include <QFont>
 #include <QString>
 
+#include <thread>
+
 class QWidget;
 
 // The layout names Windows fonts; these map them to what the system has (on Windows, the
@@ -35,5 +37,24 @@ void addFonts();
 // whole IPA PGothic is fetched and taken in first, and waited for, when a character of it has
 // no glyph in the cut-down fonts. Nothing to do on the desktop.
 void needGlyphsFor(const QString &text);
+
+// Reads the system's font configuration on a thread of its own, begun before the application
+// connects to the display: the first caption measured would otherwise read it then, on the
+// way to the first window. wait() (or the end of the object) joins the thread; call it
+// before any font is used. Nothing to read on Windows or in the browser.
+class FontConfigReader
+{
+public:
+    FontConfigReader();
+    ~FontConfigReader() { wait(); }
+    FontConfigReader(const FontConfigReader &) = delete;
+    FontConfigReader &operator=(const FontConfigReader &) = delete;
+    void wait();
+
+private:
+#if !defined(Q_OS_WIN) && !defined(Q_OS_WASM)
+    std::thread m_thread;
+#endif
+};
 
 } // namespace ui
