@@ -86,14 +86,22 @@ void installRules()
         return;
     const QByteArray text = shipped.readAll();
     QFile copy(rules::fileName);
-    if (copy.exists()) {
-        if (!copy.open(QIODevice::ReadOnly))
+    if (!copy.exists()) {
+        // Nothing to keep whole: written in place, which spares the temporary file's random
+        // name at every start-up, and taken away again if the write fails, since a copy there
+        // would count as the player's own text from then on.
+        if (copy.open(QIODevice::WriteOnly) && copy.write(text) == text.size() && copy.flush())
             return;
-        const QByteArray sum = QCryptographicHash::hash(copy.readAll(), QCryptographicHash::Sha256).toHex();
-        // A text the player changed (or this very one) stays.
-        if (!QByteArray(" " DREB_SHIPPED_BEFORE " ").contains(" " + sum + " "))
-            return;
+        copy.close();
+        copy.remove();
+        return;
     }
+    if (!copy.open(QIODevice::ReadOnly))
+        return;
+    const QByteArray sum = QCryptographicHash::hash(copy.readAll(), QCryptographicHash::Sha256).toHex();
+    // A text the player changed (or this very one) stays.
+    if (!QByteArray(" " DREB_SHIPPED_BEFORE " ").contains(" " + sum + " "))
+        return;
     QSaveFile update(rules::fileName);
     if (update.open(QIODevice::WriteOnly) && update.write(text) == text.size())
         update.commit();

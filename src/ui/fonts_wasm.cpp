@@ -49,13 +49,22 @@ bool lacksGlyphs(const QString &text)
     return false;
 }
 
+// The .ttf files of a folder. Not by a name filter: QDir matches one with a regular expression,
+// and compiling the first one costs a fifth of the time between main() and the title screen.
+QStringList fontFiles(const QDir &folder)
+{
+    QStringList names = folder.entryList(QDir::Files);
+    names.removeIf([](const QString &name) { return !name.endsWith(QLatin1String(".ttf"), Qt::CaseInsensitive); });
+    return names;
+}
+
 // The whole fonts the page wrote to /fonts/whole/, each taken in under the same family as its
 // subset, which it then stands for. Returns how many were added.
 int addWholeFonts()
 {
     const QDir folder(QStringLiteral("/fonts/whole"));
     int added = 0;
-    for (const QString &name : folder.entryList({QStringLiteral("*.ttf")}, QDir::Files)) {
+    for (const QString &name : fontFiles(folder)) {
         QFile file(folder.filePath(name));
         if (!file.open(QIODevice::ReadOnly))
             continue;
@@ -117,7 +126,7 @@ protected:
 void addFonts()
 {
     const QDir fonts(QStringLiteral("/fonts"));
-    for (const QString &name : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files))
+    for (const QString &name : fontFiles(fonts))
         QFontDatabase::addApplicationFont(fonts.filePath(name));
     say(QStringLiteral("fonts %1").arg(QFontDatabase::families().join(QLatin1Char(','))));
     say(QStringLiteral("the game's font is %1").arg(QFontInfo(defaultFont()).family()));
