@@ -12,7 +12,8 @@ const BUILD = /*@BUILD@*/null;
 const PREFIX = 'dreb-game-';
 const CACHE = PREFIX + BUILD.version;
 
-const hex = (buffer) => [...new Uint8Array(buffer)].map((b) => b.toString(16).padStart(2, '0')).join('');
+// The list's SHA-256 in hex, as a fetch's integrity check takes it.
+const integrity = (hex) => 'sha256-' + btoa(String.fromCharCode(...hex.match(/../g).map((h) => parseInt(h, 16))));
 
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
@@ -20,16 +21,21 @@ self.addEventListener('install', (event) => {
     try {
       // Asked of the server anew (it answers "not modified" for what the browser already
       // holds), and checked against the list: a host half-way through an upload, or a proxy
-      // with an older copy, fails this install rather than mixing two builds.
-      await Promise.all(Object.entries(BUILD.files).map(async ([name, sum]) => {
-        const response = await fetch(name, { cache: 'no-cache' });
+      // with an older copy, fails this install rather than mixing two builds. The browser
+      // checks each file as it comes and it goes on into the cache as a stream, one file at a
+      // time: the tab's process, which this worker shares, never holds the build whole.
+      for (const [name, sum] of Object.entries(BUILD.files)) {
+        let response;
+        try {
+          response = await fetch(name, { cache: 'no-cache', integrity: integrity(sum) });
+        } catch (error) {
+          throw new Error(`${name}: not fetched, or not of build ${BUILD.version} (${error.message})`);
+        }
         if (!response.ok) throw new Error(`${name}: ${response.status}`);
-        const body = await response.arrayBuffer();
-        if (hex(await crypto.subtle.digest('SHA-256', body)) !== sum) throw new Error(`${name} is not of build ${BUILD.version}`);
-        await cache.put(name, new Response(body, {
+        await cache.put(name, new Response(response.body, {
           headers: { 'Content-Type': response.headers.get('Content-Type') || 'application/octet-stream' },
         }));
-      }));
+      }
     } catch (error) {
       await caches.delete(CACHE);
       throw error;
