@@ -22,9 +22,9 @@ self.addEventListener('install', (event) => {
       // Asked of the server anew (it answers "not modified" for what the browser already
       // holds), and checked against the list: a host half-way through an upload, or a proxy
       // with an older copy, fails this install rather than mixing two builds. The browser
-      // checks each file as it comes and it goes on into the cache as a stream, one file at a
-      // time: the tab's process, which this worker shares, never holds the build whole.
-      for (const [name, sum] of Object.entries(BUILD.files)) {
+      // checks each file as it comes, and it goes on into the cache as a stream: the worker,
+      // which shares the tab's process, never holds a copy of its own.
+      await Promise.all(Object.entries(BUILD.files).map(async ([name, sum]) => {
         let response;
         try {
           response = await fetch(name, { cache: 'no-cache', integrity: integrity(sum) });
@@ -35,7 +35,7 @@ self.addEventListener('install', (event) => {
         await cache.put(name, new Response(response.body, {
           headers: { 'Content-Type': response.headers.get('Content-Type') || 'application/octet-stream' },
         }));
-      }
+      }));
     } catch (error) {
       await caches.delete(CACHE);
       throw error;
