@@ -6,10 +6,9 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <system_error>
-
 #if !defined(Q_OS_WIN) && !defined(Q_OS_WASM)
 #include <fontconfig/fontconfig.h>
+#include <system_error>
 #endif
 
 namespace ui {

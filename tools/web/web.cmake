@@ -66,13 +66,12 @@ set_target_properties(Qt6::QWasmIntegrationPlugin_resources_1 PROPERTIES IMPORTE
 # DREB_WEB_NAMES keeps the functions' names in the program, for a profile of its size
 # (bench/web/wasm-sizes.py) or of its stack; the page served leaves them out.
 option(DREB_WEB_NAMES "Keep the functions' names in the program (a size profile)" OFF)
-# What Asyncify instruments: ONLY, the functions listed in asyncify-only.txt and the game's own
-# code; REMOVE, every function that can reach a wait through an indirect call but those listed in
-# asyncify-remove.txt (the build before the ONLY list: a larger program, kept to compare and to
-# gather the stacks); ALL, every function that can reach a wait.
-# REMOVE is what players get: with ONLY, a wait on a stack the tests never saw breaks the game (a
-# WebKit run crashed once in ten with "Out of bounds memory access" just after a level chosen by
-# its access key), and REMOVE still keeps a first visit under 3 MB.
+# What Asyncify instruments: REMOVE, every function that can reach a wait through an indirect
+# call but those listed in asyncify-remove.txt; ONLY, the functions listed in asyncify-only.txt
+# and the game's own code (a smaller program, for a size profile); ALL, every function that can
+# reach a wait. REMOVE is what players get: with ONLY, a wait on a stack the tests never saw
+# breaks the game (a WebKit run crashed once in ten with "Out of bounds memory access" just after
+# a level chosen by its access key), and REMOVE still keeps a first visit under 3 MB.
 set(DREB_WEB_ASYNCIFY REMOVE CACHE STRING "What Asyncify instruments: ONLY, REMOVE or ALL")
 set_property(CACHE DREB_WEB_ASYNCIFY PROPERTY STRINGS ONLY REMOVE ALL)
 # DREB_WEB_ASYNCIFY_STACKS writes each stack Asyncify puts aside to the console, names and all
