@@ -3,6 +3,8 @@
 
 #include "ui/fonts.h"
 
+#include <QFontDatabase>
+#include <QSet>
 #include <QStringList>
 #include <QWidget>
 
@@ -51,6 +53,28 @@ const QStringList japaneseFallbacks = {QStringLiteral("Yu Gothic UI"), QStringLi
 const QStringList japaneseFallbacks = {QStringLiteral("IPAPGothic"), QStringLiteral("IPAGothic")};
 #endif
 
+#if !defined(Q_OS_WIN) && !defined(Q_OS_WASM)
+// The first of the families the system has, or none. Read from the list the font database
+// holds already; asking it of each name would ask fontconfig to resolve each as an alias.
+QString firstInstalled(const QStringList &families)
+{
+    static const QSet<QString> installed = [] {
+        QSet<QString> names;
+        for (QString name : QFontDatabase::families()) {
+            // A family of one foundry is listed as "Family [Foundry]".
+            if (const qsizetype bracket = name.indexOf(QLatin1String(" [")); bracket > 0)
+                name.truncate(bracket);
+            names.insert(name.toCaseFolded());
+        }
+        return names;
+    }();
+    for (const QString &family : families)
+        if (installed.contains(family.toCaseFolded()))
+            return family;
+    return {};
+}
+#endif
+
 } // namespace
 
 QFont font(const QString &windowsFamily, double pointSize, bool bold)
@@ -59,6 +83,21 @@ QFont font(const QString &windowsFamily, double pointSize, bool bold)
     // font database which are installed would list every font before the window shows.)
     QFont f;
     QStringList families = candidates(windowsFamily);
+#if !defined(Q_OS_WIN) && !defined(Q_OS_WASM)
+    // A Japanese stand-in the system has is asked for alone. Given a list, Qt asks fontconfig
+    // for the fallbacks of the first once for each script of the text (Latin, kanji, kana),
+    // a sort of every font each, a sixth of the work before the first window maps; the rest
+    // of the list would only repeat the Japanese glyphs the stand-in has. A glyph it lacks
+    // (a name of the player's) still comes from fontconfig's fallbacks, asked for then.
+    if (windowsFamily == msPGothic || windowsFamily == msGothic) {
+        if (const QString installed = firstInstalled(families); !installed.isEmpty()) {
+            f.setFamilies({installed});
+            f.setPointSizeF(pointSize);
+            f.setBold(bold);
+            return f;
+        }
+    }
+#endif
     if (families.isEmpty())
         families << windowsFamily;
     for (const QString &fb : japaneseFallbacks)

@@ -14,10 +14,12 @@
 #include "ui/twips.h"
 
 #include <QAction>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRawFont>
+#include <QTextLayout>
 #include <QWindow>
 #include <QtTest>
 
@@ -36,6 +38,8 @@ private slots:
     void buttonFaceIsTheWindowBackground();
     void fontStandInsHoldJapaneseGlyphs_data();
     void fontStandInsHoldJapaneseGlyphs();
+    void glyphsAStandInLacksComeFromAnotherFont_data();
+    void glyphsAStandInLacksComeFromAnotherFont();
     void autoSizeLabelFollowsItsCaptionHoweverItIsSet_data();
     void autoSizeLabelFollowsItsCaptionHoweverItIsSet();
     void grownLabelHoldsItsCaptionInItsOwnFontAndWidth_data();
@@ -151,6 +155,37 @@ void TestUi::fontStandInsHoldJapaneseGlyphs()
     const QRawFont raw = QRawFont::fromFont(f);
     for (const QChar c : QStringLiteral("得点記録ゲームオーバー℃＋－×÷○●"))
         QVERIFY2(raw.supportsCharacter(c), qPrintable(QStringLiteral("no glyph for ") + c));
+}
+
+// A player's name may hold what no Japanese font has (Arabic, say), and a Latin stand-in
+// shows kanji: each is drawn from a font that has it, never as an empty box.
+void TestUi::glyphsAStandInLacksComeFromAnotherFont_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("writingSystem");
+    QTest::newRow("Arabic in the proportional gothic") << ui::msPGothic << QStringLiteral("\u0628\u062A") << int(QFontDatabase::Arabic);
+    QTest::newRow("Arabic in the fixed gothic") << ui::msGothic << QStringLiteral("\u0628\u062A") << int(QFontDatabase::Arabic);
+    QTest::newRow("kanji in the serif") << ui::timesNewRoman << QStringLiteral("得点") << int(QFontDatabase::Japanese);
+}
+
+void TestUi::glyphsAStandInLacksComeFromAnotherFont()
+{
+    QFETCH(QString, family);
+    QFETCH(QString, text);
+    QFETCH(int, writingSystem);
+    if (QFontDatabase::families(QFontDatabase::WritingSystem(writingSystem)).isEmpty())
+        QSKIP("no font of this system has that writing system");
+    QTextLayout layout(text, ui::font(family, 12));
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    QVERIFY(!runs.isEmpty());
+    for (const QGlyphRun &run : runs) {
+        for (const quint32 glyph : run.glyphIndexes())
+            QVERIFY2(glyph != 0, qPrintable(QStringLiteral("an empty box from ") + run.rawFont().familyName()));
+    }
 }
 
 void TestUi::autoSizeLabelFollowsItsCaptionHoweverItIsSet_data()
