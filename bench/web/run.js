@@ -163,13 +163,36 @@ async function launch(profile, traffic) {
   return browser;
 }
 
+// The names the browser gives its processes (a moment's trace holds them), by process id.
+async function processNames(cdp) {
+  const names = {};
+  const collect = (e) => {
+    for (const event of e.value) if (event.ph === 'M' && event.name === 'process_name') names[event.pid] = event.args.name;
+  };
+  cdp.on('Tracing.dataCollected', collect);
+  try {
+    const complete = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
+    await cdp.send('Tracing.start', { transferMode: 'ReportEvents',
+      traceConfig: { includedCategories: ['disabled-by-default-devtools.timeline', '__metadata'], excludedCategories: ['*'] } });
+    await cdp.send('Tracing.end');
+    await complete;
+  } finally {
+    cdp.off('Tracing.dataCollected', collect);
+  }
+  return names;
+}
+
 // The resident memory of the tab's renderer process: of a new browser's renderers, the one that
-// compiled and ran the program has by far the most CPU time (the others are spares).
+// compiled and ran the program has by far the most CPU time (the others are spares). Headless
+// Chromium's own WebUI renderer is not one of them, though it can have spent more CPU than the
+// tab's; its name tells it apart.
 async function rendererRss(browser) {
   const cdp = await browser.target().createCDPSession();
   try {
+    const names = await processNames(cdp);
     const { processInfo } = await cdp.send('SystemInfo.getProcessInfo');
-    const renderers = processInfo.filter((p) => p.type === 'renderer').sort((a, b) => b.cpuTime - a.cpuTime);
+    const renderers = processInfo.filter((p) => p.type === 'renderer' && (names[p.id] || 'Renderer') === 'Renderer')
+      .sort((a, b) => b.cpuTime - a.cpuTime);
     if (!renderers.length) return null;
     const status = fs.readFileSync(`/proc/${renderers[0].id}/status`, 'utf8');
     const kib = status.match(/^VmRSS:\s+(\d+) kB/m);

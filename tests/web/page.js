@@ -213,6 +213,43 @@ async function offline(t, server, shots, step) {
   }
 }
 
+// A newer build half uploaded: its sw.js is on the host, one of its files is still the old
+// build's. The newer worker's install fails on that file, nothing is offered, and the old
+// build's cache stays the only one.
+async function halfUploaded(t, folder, step) {
+  const sw = path.join(folder, 'sw.js');
+  const kept = {};
+  for (const ext of ['', '.br', '.gz']) {
+    const f = sw + ext;
+    if (fs.existsSync(f)) { kept[f] = fs.readFileSync(f); if (ext) fs.unlinkSync(f); }
+  }
+  const was = fs.readFileSync(sw, 'utf8');
+  const build = JSON.parse(/const BUILD = (.*);/.exec(was)[1]);
+  const newer = Buffer.concat([fs.readFileSync(path.join(folder, 'LICENSE.txt')), Buffer.from('\n')]);
+  const next = { version: `${build.version.slice(0, 12)}half`,
+    files: { ...build.files, 'LICENSE.txt': require('crypto').createHash('sha256').update(newer).digest('hex') } };
+  fs.writeFileSync(sw, was.replace(/const BUILD = .*;/, () => `const BUILD = ${JSON.stringify(next)};`));
+  try {
+    const state = await t.tab.evaluate(async () => {
+      const registration = await navigator.serviceWorker.getRegistration();
+      await registration.update();
+      const worker = registration.installing || registration.waiting;
+      if (!worker) return 'no newer worker';
+      if (worker.state === 'redundant' || worker.state === 'installed') return worker.state;
+      return new Promise((resolve) => worker.addEventListener('statechange', () => {
+        if (worker.state === 'redundant' || worker.state === 'installed') resolve(worker.state);
+      }));
+    });
+    if (state !== 'redundant') throw t.fail(`the half-uploaded build's worker ended ${state}, not redundant`);
+    const left = await t.tab.evaluate(() => caches.keys());
+    if (left.join() !== `dreb-game-${build.version}`) throw t.fail(`caches after the half-uploaded build: ${left}`);
+    if (!(await t.tab.evaluate(() => document.getElementById('update').hidden))) throw t.fail('a half-uploaded build offered');
+    step(`a newer build half uploaded (its LICENSE.txt still the old one): its install failed, ${left} kept alone`);
+  } finally {
+    for (const [f, data] of Object.entries(kept)) fs.writeFileSync(f, data);
+  }
+}
+
 // A newer build put on the host: the page offers it, and once taken the old build's cache is
 // gone. The newer build is this one with its licence text changed, listed anew in sw.js.
 async function update(t, folder, step) {
@@ -283,6 +320,7 @@ async function runOnce(browser, server, folder, url, run) {
   try {
     t = await firstVisit(context, url, shots, step, run);
     await offline(t, server, shots, step);
+    await halfUploaded(t, folder, step);
     await update(t, folder, step);
   } finally {
     await context.close().catch(() => {});
