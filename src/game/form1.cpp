@@ -102,7 +102,6 @@ void Form1::buildLayout()
 
     // Question strip
     ラベル問題文 = ui::place(new ui::Label(client), QStringLiteral("ラベル問題文"), 120, 120, 1200, 495);
-    ラベル問題文->setAutoSize(true);
     ラベル問題文->setFont(ui::font(ui::msPGothic, 24));
     ui::setForeColor(ラベル問題文, ui::questionColor);
     styleLabel(ラベル問題文, Frame::None, Align::TopLeft);
@@ -219,6 +218,8 @@ void Form1::buildLayout()
     for (ui::Label *label : {ラベル答え, Label5, Label6, Label8, Label9, Label11, ラベル温度})
         label->growToFit({label->text()});
     ラベル問題文2->growToFit({QStringLiteral("For Windows95"), QStringLiteral("の答えは？")});
+    // Set last, once its font and frame are: each of those would have it measure itself anew.
+    ラベル問題文->setAutoSize(true);
 
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 }

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QLayout>
 #include <QPainter>
+#include <QPointer>
 
 namespace ui {
 
@@ -25,11 +26,18 @@ public:
         setContentsMargins(0, 0, 0, 0);
     }
 
-    static void watch(QWidget *parent)
+    // The auto-sizing labels are told to the watch by name: every control of a window tells
+    // the layout of any change of its size hint, and looking through all of them for labels
+    // at each would cost more than the fitting.
+    static void watch(Label *label)
     {
+        QWidget *parent = label->parentWidget();
         // A parent with a layout of its own sizes its labels itself.
-        if (parent && !parent->layout())
-            new CaptionWatch(parent);
+        if (!parent || (parent->layout() && !dynamic_cast<CaptionWatch *>(parent->layout())))
+            return;
+        auto *watch = parent->layout() ? static_cast<CaptionWatch *>(parent->layout()) : new CaptionWatch(parent);
+        if (!watch->m_labels.contains(label))
+            watch->m_labels.append(label);
     }
 
     void addItem(QLayoutItem *item) override { delete item; }
@@ -44,16 +52,18 @@ public:
         if (m_fitting || !parentWidget())
             return;
         m_fitting = true;
-        // dynamic_cast, not findChildren: Label has no meta-object of its own, so that would
-        // take any QLabel for one, and a Label still being built is not one yet.
-        for (QObject *child : parentWidget()->children()) {
-            if (auto *label = dynamic_cast<Label *>(child); label && label->autoSize())
+        // A label gone, or moved to another parent, is no longer this watch's.
+        m_labels.removeIf([this](const QPointer<Label> &label) { return !label || label->parentWidget() != parentWidget(); });
+        for (const QPointer<Label> &watched : std::as_const(m_labels)) {
+            // dynamic_cast: a label being destroyed is no Label any more once its own part is gone.
+            if (auto *label = dynamic_cast<Label *>(watched.data()); label && label->autoSize())
                 label->fitCaption();
         }
         m_fitting = false;
     }
 
 private:
+    QList<QPointer<Label>> m_labels;
     bool m_fitting = false;
 };
 
@@ -98,7 +108,7 @@ void Label::setAutoSize(bool on)
     QSizePolicy policy = sizePolicy();
     policy.setRetainSizeWhenHidden(true);
     setSizePolicy(policy);
-    CaptionWatch::watch(parentWidget());
+    CaptionWatch::watch(this);
     fitCaption();
 }
 
@@ -111,7 +121,7 @@ void Label::fitCaption()
 bool Label::event(QEvent *event)
 {
     if (event->type() == QEvent::ParentChange && m_autoSize) {
-        CaptionWatch::watch(parentWidget());
+        CaptionWatch::watch(this);
         fitCaption();
     }
     return QLabel::event(event);
