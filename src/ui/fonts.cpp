@@ -73,36 +73,40 @@ QString firstInstalled(const QStringList &families)
             return family;
     return {};
 }
+
+// With fontconfig, a Japanese stand-in the system has is asked for alone. Given a list, Qt
+// asks fontconfig for the fallbacks of the first once for each script of the text (Latin,
+// kanji, kana), a sort of every font each, a sixth of the work before the first window maps;
+// the rest of the list would only repeat the Japanese glyphs the stand-in has. A glyph it
+// lacks (a name of the player's) still comes from fontconfig's fallbacks, asked for then.
+bool keepFirstInstalledAlone(const QString &windowsFamily, QStringList &families)
+{
+    if (windowsFamily != msPGothic && windowsFamily != msGothic)
+        return false;
+    const QString installed = firstInstalled(families);
+    if (installed.isEmpty())
+        return false;
+    families = {installed};
+    return true;
+}
+#else
+bool keepFirstInstalledAlone(const QString &, QStringList &) { return false; }
 #endif
 
 } // namespace
 
 QFont font(const QString &windowsFamily, double pointSize, bool bold)
 {
-    // The stand-ins in order of preference; Qt takes the first one installed. (Asking the
-    // font database which are installed would list every font before the window shows.)
-    QFont f;
+    // The stand-ins in order of preference; Qt takes the first one installed.
     QStringList families = candidates(windowsFamily);
-#if !defined(Q_OS_WIN) && !defined(Q_OS_WASM)
-    // A Japanese stand-in the system has is asked for alone. Given a list, Qt asks fontconfig
-    // for the fallbacks of the first once for each script of the text (Latin, kanji, kana),
-    // a sort of every font each, a sixth of the work before the first window maps; the rest
-    // of the list would only repeat the Japanese glyphs the stand-in has. A glyph it lacks
-    // (a name of the player's) still comes from fontconfig's fallbacks, asked for then.
-    if (windowsFamily == msPGothic || windowsFamily == msGothic) {
-        if (const QString installed = firstInstalled(families); !installed.isEmpty()) {
-            f.setFamilies({installed});
-            f.setPointSizeF(pointSize);
-            f.setBold(bold);
-            return f;
-        }
-    }
-#endif
     if (families.isEmpty())
         families << windowsFamily;
-    for (const QString &fb : japaneseFallbacks)
-        if (!families.contains(fb))
-            families << fb;
+    if (!keepFirstInstalledAlone(windowsFamily, families)) {
+        for (const QString &fb : japaneseFallbacks)
+            if (!families.contains(fb))
+                families << fb;
+    }
+    QFont f;
     f.setFamilies(families);
     f.setPointSizeF(pointSize);
     f.setBold(bold);

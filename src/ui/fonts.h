@@ -19,7 +19,8 @@ inline const QString msGothic = QStringLiteral("ＭＳ ゴシック");
 inline const QString timesNewRoman = QStringLiteral("Times New Roman");
 
 // The font for a Windows family name: its stand-ins in order of preference, then the
-// Japanese Gothic fonts for glyphs a Latin stand-in lacks; Qt takes the first installed.
+// Japanese Gothic fonts for glyphs a Latin stand-in lacks; Qt takes the first installed. With
+// fontconfig, a Japanese one the system has is the font's one family.
 QFont font(const QString &windowsFamily, double pointSize, bool bold = false);
 
 // Every window's default font: the proportional Gothic at 9 points, the size the
