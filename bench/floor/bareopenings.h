@@ -310,7 +310,17 @@ inline int timeOpenings(QMainWindow &window, TitleControls title, const char *ou
              [&] { showPlaying(title); }},
             opening::nameBoxAfterGameOver(),
             opening::rankingAfterName(bareNamed),
-            {"title screen after the last box", closeModal, [&](QWidget *w) { return w == &window; }},
+            // The box closed, and the keyboard given back to the window under it, as a desktop
+            // does (the offscreen platform does not): the game gives it back itself, in the same
+            // step, and its window paints with the focus in it.
+            {"title screen after the last box",
+             [&] {
+                 closeModal();
+                 window.activateWindow();
+                 if (!window.isActiveWindow())
+                     QApplication::setActiveWindow(&window);
+             },
+             [&](QWidget *w) { return w == &window; }},
         },
     };
     opening::Driver driver(&window);
