@@ -26,9 +26,9 @@ public:
         setContentsMargins(0, 0, 0, 0);
     }
 
-    // The auto-sizing labels are told to the watch by name: every control of a window tells
-    // the layout of any change of its size hint, and looking through all of them for labels
-    // at each would cost more than the fitting.
+    // Each auto-sizing label joins the watch of its parent: every control there tells the
+    // layout of each change of its size hint, and looking through all of them for labels at
+    // each would cost more than the fitting.
     static void watch(Label *label)
     {
         QWidget *parent = label->parentWidget();
