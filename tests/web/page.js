@@ -213,22 +213,33 @@ async function offline(t, server, shots, step) {
   }
 }
 
-// A newer build half uploaded: its sw.js is on the host, one of its files is still the old
+// A newer build put on the host: this one with its licence text changed, listed anew in sw.js
+// under a version ending in `suffix`. The changed licence goes on the host too, unless the
+// upload is only half done (`uploaded` false). What is changed is sent as it is (the .br and .gz
+// beside it would be the old build's); restore() puts the old build back.
+function putNewerBuild(folder, suffix, uploaded) {
+  const kept = {};
+  for (const name of uploaded ? ['sw.js', 'LICENSE.txt'] : ['sw.js'])
+    for (const ext of ['', '.br', '.gz']) {
+      const f = path.join(folder, name + ext);
+      if (fs.existsSync(f)) { kept[f] = fs.readFileSync(f); if (ext) fs.unlinkSync(f); }
+    }
+  const sw = path.join(folder, 'sw.js');
+  const was = fs.readFileSync(sw, 'utf8');
+  const build = JSON.parse(/const BUILD = (.*);/.exec(was)[1]);
+  const licence = Buffer.concat([fs.readFileSync(path.join(folder, 'LICENSE.txt')), Buffer.from('\n')]);
+  if (uploaded) fs.writeFileSync(path.join(folder, 'LICENSE.txt'), licence);
+  const next = { version: `${build.version.slice(0, 12)}${suffix}`,
+    files: { ...build.files, 'LICENSE.txt': require('crypto').createHash('sha256').update(licence).digest('hex') } };
+  fs.writeFileSync(sw, was.replace(/const BUILD = .*;/, () => `const BUILD = ${JSON.stringify(next)};`));
+  return { build, next, licence, restore: () => { for (const [f, data] of Object.entries(kept)) fs.writeFileSync(f, data); } };
+}
+
+// A newer build half uploaded: its sw.js is on the host, its LICENSE.txt is still the old
 // build's. The newer worker's install fails on that file, nothing is offered, and the old
 // build's cache stays the only one.
 async function halfUploaded(t, folder, step) {
-  const sw = path.join(folder, 'sw.js');
-  const kept = {};
-  for (const ext of ['', '.br', '.gz']) {
-    const f = sw + ext;
-    if (fs.existsSync(f)) { kept[f] = fs.readFileSync(f); if (ext) fs.unlinkSync(f); }
-  }
-  const was = fs.readFileSync(sw, 'utf8');
-  const build = JSON.parse(/const BUILD = (.*);/.exec(was)[1]);
-  const newer = Buffer.concat([fs.readFileSync(path.join(folder, 'LICENSE.txt')), Buffer.from('\n')]);
-  const next = { version: `${build.version.slice(0, 12)}half`,
-    files: { ...build.files, 'LICENSE.txt': require('crypto').createHash('sha256').update(newer).digest('hex') } };
-  fs.writeFileSync(sw, was.replace(/const BUILD = .*;/, () => `const BUILD = ${JSON.stringify(next)};`));
+  const host = putNewerBuild(folder, 'half', false);
   try {
     const state = await t.tab.evaluate(async () => {
       const registration = await navigator.serviceWorker.getRegistration();
@@ -242,33 +253,18 @@ async function halfUploaded(t, folder, step) {
     });
     if (state !== 'redundant') throw t.fail(`the half-uploaded build's worker ended ${state}, not redundant`);
     const left = await t.tab.evaluate(() => caches.keys());
-    if (left.join() !== `dreb-game-${build.version}`) throw t.fail(`caches after the half-uploaded build: ${left}`);
+    if (left.join() !== `dreb-game-${host.build.version}`) throw t.fail(`caches after the half-uploaded build: ${left}`);
     if (!(await t.tab.evaluate(() => document.getElementById('update').hidden))) throw t.fail('a half-uploaded build offered');
     step(`a newer build half uploaded (its LICENSE.txt still the old one): its install failed, ${left} kept alone`);
   } finally {
-    for (const [f, data] of Object.entries(kept)) fs.writeFileSync(f, data);
+    host.restore();
   }
 }
 
-// A newer build put on the host: the page offers it, and once taken the old build's cache is
-// gone. The newer build is this one with its licence text changed, listed anew in sw.js.
+// A newer build put on the host whole: the page offers it, and once taken the old build's
+// cache is gone.
 async function update(t, folder, step) {
-  // The two files changed, sent as they are: their .br and .gz would be the old build's.
-  const kept = {};
-  for (const name of ['sw.js', 'LICENSE.txt'])
-    for (const ext of ['', '.br', '.gz']) {
-      const f = path.join(folder, name + ext);
-      if (fs.existsSync(f)) { kept[f] = fs.readFileSync(f); if (ext) fs.unlinkSync(f); }
-    }
-  const sw = path.join(folder, 'sw.js');
-  const was = fs.readFileSync(sw, 'utf8');
-  const build = JSON.parse(/const BUILD = (.*);/.exec(was)[1]);
-  const licence = fs.readFileSync(path.join(folder, 'LICENSE.txt'));
-  const changed = Buffer.concat([licence, Buffer.from('\n')]);
-  fs.writeFileSync(path.join(folder, 'LICENSE.txt'), changed);
-  const sums = { ...build.files, 'LICENSE.txt': require('crypto').createHash('sha256').update(changed).digest('hex') };
-  const next = { version: `${build.version.slice(0, 12)}next`, files: sums };
-  fs.writeFileSync(sw, was.replace(/const BUILD = .*;/, () => `const BUILD = ${JSON.stringify(next)};`));
+  const host = putNewerBuild(folder, 'next', true);
   try {
     t.log = []; t.seen = 0;
     await t.tab.reload();
@@ -281,12 +277,12 @@ async function update(t, folder, step) {
     await t.tab.clickOn('#update button');
     await t.titleScreen('the title screen of the newer build');
     const left = await caches();
-    if (left.join() !== `dreb-game-${next.version}`) throw t.fail(`caches after the newer build took over: ${left}`);
+    if (left.join() !== `dreb-game-${host.next.version}`) throw t.fail(`caches after the newer build took over: ${left}`);
     const served = await t.tab.evaluate(async () => (await (await fetch('LICENSE.txt')).text()).length);
-    if (served !== changed.length) throw t.fail(`the licence served is ${served} long, not the newer build's`);
+    if (served !== host.licence.length) throw t.fail(`the licence served is ${served} long, not the newer build's`);
     step(`a newer build offered, taken, and the old cache gone (${both} -> ${left})`);
   } finally {
-    for (const [f, data] of Object.entries(kept)) fs.writeFileSync(f, data);
+    host.restore();
   }
 }
 

@@ -6,7 +6,8 @@
 # of the files it keeps (tests/web/sw.test.js), then the page around the game tested RUNS times
 # in a row in each browser engine named (tests/web/page.js): loading line, window placement,
 # icons and manifest, offline play, a newer build half uploaded kept out and a whole one taking
-# over, browsers lacking WebAssembly or WebGL. Screenshots and each run's console in PAGE/page-test/ENGINE.
+# over, browsers lacking WebAssembly or WebGL. Screenshots and each run's console in
+# PAGE/page-test/ENGINE.
 # Usage: page-test.sh PAGE [RUNS] [ENGINES]   (ENGINES: "chromium firefox webkit", the default)
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
